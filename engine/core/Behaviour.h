@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+// A component with the full life cycle: created (Awake), enabled, before the first frame (Start),
+// every fixed step, every frame, after every frame, destroyed, and the app's pause, focus and quit.
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Per-frame routine owned by this behaviour; runs at once up to its first wait.
+  // Stops when the behaviour is destroyed or its object deactivated.
+  void StartCoroutine(Routine routine);
+  void StopAllCoroutines();
+  // Calls fn after delay seconds of game time, while this behaviour lives.
+  void Invoke(std::function<void()> fn, float delay);
+  void CancelInvoke();
+
+ protected:
+  friend class Scene;
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  bool enabled_ = true;
+  bool enabledCalled_ = false;
+  bool startCalled_ = false;
+};
+
+}  // namespace engine

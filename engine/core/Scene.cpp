@@ -1,0 +1,352 @@
+#include "engine/core/Scene.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.GetTransform().Children()) CollectTree(child->GetGameObject(), out);
+}
+}  // namespace
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+void Scene::Guard(Component* c, const char* hook, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("{} in {}.{} on \"{}\"", e.what(), c->TypeName(), hook, c->GetGameObject().Name()));
+  } catch (...) {
+    Log::Error(fmt::format("Unknown failure in {}.{} on \"{}\"", c->TypeName(), hook, c->GetGameObject().Name()));
+  }
+}
+
+GameObject* Scene::CreateGameObject(std::string name) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  return objects_.back().get();
+}
+
+void Scene::OnComponentAdded(Component* component) {
+  if (auto* b = dynamic_cast<Behaviour*>(component)) behaviours_.push_back(b);
+  if (loading_) {
+    component->awakePending_ = true;
+    pendingAwake_.push_back(component);
+  } else if (component->GetGameObject().ActiveInHierarchy()) {
+    Activate(component);
+  }
+}
+
+void Scene::Activate(Component* component) {
+  if (!component->IsAlive()) return;
+  if (!component->awakeCalled_) {
+    component->awakeCalled_ = true;
+    Guard(component, "Awake", [&] { component->Awake(); });
+  }
+  auto* b = dynamic_cast<Behaviour*>(component);
+  if (b && b->IsAlive() && b->enabled_ && !b->enabledCalled_ && b->GetGameObject().ActiveInHierarchy())
+    CallEnable(b, true);
+}
+
+void Scene::CallEnable(Behaviour* b, bool enable) {
+  b->enabledCalled_ = enable;
+  if (enable) {
+    Guard(b, "OnEnable", [&] { b->OnEnable(); });
+  } else {
+    Guard(b, "OnDisable", [&] { b->OnDisable(); });
+  }
+}
+
+void Scene::RefreshActivation(GameObject& object) {
+  std::vector<GameObject*> tree;
+  CollectTree(object, tree);
+  for (GameObject* o : tree) {
+    if (!o->IsAlive()) continue;
+    const bool active = o->ActiveInHierarchy();
+    // Index loop: hooks may add components.
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->IsAlive()) continue;
+      if (active) {
+        if (!c->awakePending_) Activate(c);
+      } else if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->enabledCalled_) CallEnable(b, false);
+        engine_.GetScheduler().StopRoutines(b);
+      }
+    }
+  }
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+  const bool wasLoading = loading_;
+  auto outerPending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  loading_ = true;
+  GameObject* copy = nullptr;
+  try {
+    copy = CloneTree(original, parent);
+  } catch (...) {
+    loading_ = wasLoading;
+    auto mine = std::move(pendingAwake_);
+    pendingAwake_ = std::move(outerPending);
+    for (Component* c : mine) c->awakePending_ = false;
+    throw;
+  }
+  copy->SetName(original.Name() + "(Clone)");
+  loading_ = wasLoading;
+  auto mine = std::move(pendingAwake_);
+  pendingAwake_ = std::move(outerPending);
+  if (wasLoading) {
+    pendingAwake_.insert(pendingAwake_.end(), mine.begin(), mine.end());
+  } else {
+    for (Component* c : mine) {
+      c->awakePending_ = false;
+      if (c->IsAlive() && c->GetGameObject().ActiveInHierarchy()) Activate(c);
+    }
+  }
+  return copy;
+}
+
+GameObject* Scene::CloneTree(const GameObject& original, Transform* parent) {
+  GameObject* copy = CreateGameObject(original.Name());
+  copy->tag_ = original.tag_;
+  copy->activeSelf_ = original.activeSelf_;
+  Transform& t = copy->GetTransform();
+  if (parent) {
+    t.parent_ = parent;
+    parent->children_.push_back(&t);
+  }
+  const Transform& ot = original.GetTransform();
+  t.localPosition_ = ot.localPosition_;
+  t.localRotation_ = ot.localRotation_;
+  t.localScale_ = ot.localScale_;
+  for (std::size_t i = 1; i < original.components_.size(); ++i) {
+    const Component& oc = *original.components_[i];
+    if (!oc.IsAlive()) continue;
+    if (!oc.cloner_) throw std::logic_error("Cannot copy a " + oc.TypeName() + ": it has no copy constructor.");
+    copy->AttachComponent(oc.cloner_(oc), oc.typeName_);
+  }
+  for (Transform* child : ot.Children()) CloneTree(child->GetGameObject(), &t);
+  return copy;
+}
+
+void Scene::Destroy(Object* target) {
+  if (!target || !target->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (go->destroyQueued_) return;
+    go->destroyQueued_ = true;
+  }
+  pendingDestroy_.emplace_back(target);
+}
+
+void Scene::DestroyImmediate(Object* target) {
+  if (!target || !target->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(target)) {
+    DestroyObjectNow(go);
+  } else if (auto* c = dynamic_cast<Component*>(target)) {
+    DestroyComponentNow(c);
+  }
+}
+
+void Scene::DestroyObjectNow(GameObject* object) {
+  if (!object->IsAlive()) return;
+  std::vector<GameObject*> tree;
+  CollectTree(*object, tree);
+  std::vector<Handle<GameObject>> handles(tree.begin(), tree.end());
+  for (GameObject* o : tree)
+    for (std::size_t i = 0; i < o->components_.size(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->IsAlive() && b->enabledCalled_)
+        CallEnable(b, false);
+  for (GameObject* o : tree)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->IsAlive() && c->awakeCalled_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+  for (GameObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (!c->IsAlive()) continue;
+      c->MarkDestroyed();
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        engine_.GetScheduler().StopRoutines(b);
+        engine_.GetScheduler().CancelInvokes(b);
+        behavioursDirty_ = true;
+      }
+    }
+    o->MarkDestroyed();
+  }
+  if (Transform* parent = object->GetTransform().GetParent()) {
+    parent->DetachChild(&object->GetTransform());
+    object->GetTransform().parent_ = nullptr;
+  }
+  for (GameObject* o : tree) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
+    if (it != objects_.end()) {
+      graveyard_.push_back(std::move(*it));
+      objects_.erase(it);
+    }
+  }
+  std::erase_if(pendingAwake_, [](Component* c) { return !c->IsAlive(); });
+}
+
+void Scene::DestroyComponentNow(Component* component) {
+  if (dynamic_cast<Transform*>(component))
+    throw std::logic_error("A transform cannot be removed from its object; destroy the object instead.");
+  auto* b = dynamic_cast<Behaviour*>(component);
+  if (b && b->enabledCalled_) CallEnable(b, false);
+  if (component->awakeCalled_) Guard(component, "OnDestroy", [&] { component->OnDestroy(); });
+  if (!component->IsAlive()) return;
+  component->MarkDestroyed();
+  if (b) {
+    engine_.GetScheduler().StopRoutines(b);
+    engine_.GetScheduler().CancelInvokes(b);
+    behavioursDirty_ = true;
+  }
+  auto& list = component->GetGameObject().components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+  if (it != list.end()) {
+    componentGraveyard_.push_back(std::move(*it));
+    list.erase(it);
+  }
+  std::erase_if(pendingAwake_, [](Component* c) { return !c->IsAlive(); });
+}
+
+void Scene::DontDestroyOnLoad(GameObject* root) {
+  if (root && root->IsAlive()) root->surviveLoads_ = true;
+}
+
+void Scene::Load(const std::function<void(Scene&)>& build) {
+  std::vector<GameObject*> doomed;
+  for (const auto& o : objects_)
+    if (o->GetTransform().GetParent() == nullptr && !o->surviveLoads_) doomed.push_back(o.get());
+  for (GameObject* o : doomed) DestroyObjectNow(o);
+
+  loading_ = true;
+  try {
+    build(*this);
+  } catch (...) {
+    loading_ = false;
+    for (Component* c : pendingAwake_) c->awakePending_ = false;
+    pendingAwake_.clear();
+    throw;
+  }
+  loading_ = false;
+  auto pending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  for (Component* c : pending) c->awakePending_ = false;
+  for (Component* c : pending)
+    if (c->IsAlive() && c->GetGameObject().ActiveInHierarchy()) Activate(c);
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->IsAlive() && o->ActiveInHierarchy() && o->Name() == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->IsAlive() && o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o->IsAlive() && o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+  return out;
+}
+
+template <class F>
+void Scene::ForEachBehaviour(F&& f) {
+  // Behaviours added during the pass wait for the next one; destroyed ones are skipped.
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->IsAlive()) f(b);
+  }
+}
+
+void Scene::RunStarts() {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->enabledCalled_ && !b->startCalled_) {
+      b->startCalled_ = true;
+      Guard(b, "Start", [&] { b->Start(); });
+    }
+  });
+}
+
+void Scene::RunFixedUpdate() {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->enabledCalled_ && b->startCalled_) Guard(b, "FixedUpdate", [&] { b->FixedUpdate(); });
+  });
+}
+
+void Scene::RunUpdate() {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->enabledCalled_ && b->startCalled_) Guard(b, "Update", [&] { b->Update(); });
+  });
+}
+
+void Scene::RunLateUpdate() {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->enabledCalled_ && b->startCalled_) Guard(b, "LateUpdate", [&] { b->LateUpdate(); });
+  });
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->AwakeCalled()) Guard(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+  });
+}
+
+void Scene::SendApplicationFocus(bool focused) {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->AwakeCalled()) Guard(b, "OnApplicationFocus", [&] { b->OnApplicationFocus(focused); });
+  });
+}
+
+void Scene::SendApplicationQuit() {
+  ForEachBehaviour([&](Behaviour* b) {
+    if (b->AwakeCalled()) Guard(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+  });
+}
+
+void Scene::RunEndOfFrame() {
+  // Destroy hooks may queue further destroys; run until none is left.
+  while (!pendingDestroy_.empty()) {
+    auto batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& h : batch)
+      if (Object* o = h.Get()) DestroyImmediate(o);
+  }
+  if (behavioursDirty_) {
+    std::erase_if(behaviours_, [](Behaviour* b) { return !b->IsAlive(); });
+    behavioursDirty_ = false;
+  }
+  graveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+void Scene::DestroyAll() {
+  while (!objects_.empty()) {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+      if (o->GetTransform().GetParent() == nullptr) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyObjectNow(r);
+  }
+  pendingDestroy_.clear();
+  behaviours_.clear();
+  graveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+// Delayed calls and per-frame routines, both in game time: while the time scale is 0 they wait.
+class Scheduler {
+ public:
+  // fn runs once delay seconds of game time have passed, if owner (when given) still lives.
+  void Invoke(std::function<void()> fn, float delay, const Object* owner = nullptr);
+  void Start(Routine routine, const Object* owner);
+  void CancelInvokes(const Object* owner);
+  void StopRoutines(const Object* owner);
+
+  // Runs what is due; called once per frame by the engine.
+  void RunFrame(double now, long long frame, bool timeFrozen);
+  void Clear();
+  std::size_t PendingCount() const { return invokes_.size() + routines_.size(); }
+
+ private:
+  struct Pending {
+    double due;
+    long long order;
+    std::function<void()> fn;
+    const Object* owner;
+    std::shared_ptr<Liveness> life;
+  };
+  struct Running {
+    Routine routine;
+    const Object* owner;
+    std::shared_ptr<Liveness> life;
+  };
+  void Step(Running& r, long long frame);
+
+  std::vector<Pending> invokes_;
+  // A deque keeps references valid while a routine starts another.
+  std::deque<Running> routines_;
+  long long order_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace engine {
+
+// The clock of the running engine. Game time is scaled by the time scale; unscaled time is not.
+// During a fixed step, DeltaTime() is the fixed step.
+class Time {
+ public:
+  static constexpr float kFixedDeltaTime = 0.02f;
+  // A frame longer than this (a stall, a breakpoint) is cut to it, so physics never runs away.
+  static constexpr float kMaximumDeltaTime = 0.25f;
+
+  static float DeltaTime();
+  static float UnscaledDeltaTime();
+  static float FixedDeltaTime() { return kFixedDeltaTime; }
+  static float TimeScale();
+  static void SetTimeScale(float scale);
+  // Seconds of game time and of real time since the engine started.
+  static double Now();
+  static double UnscaledNow();
+  static long long FrameCount();
+  static bool InFixedStep();
+};
+
+struct Clock {
+  float deltaTime = 0.0f;
+  float unscaledDeltaTime = 0.0f;
+  float timeScale = 1.0f;
+  double now = 0.0;
+  double unscaledNow = 0.0;
+  double fixedAccumulator = 0.0;
+  long long frameCount = 0;
+  bool inFixedStep = false;
+};
+
+}  // namespace engine
