@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace engine {
 
@@ -46,5 +47,9 @@ std::string ShortTypeName() {
   auto dot = full.rfind('.', angle == std::string::npos ? std::string::npos : angle);
   return dot == std::string::npos ? full : full.substr(dot + 1);
 }
+
+// The same two names for a type known only at run time (the dynamic type of an object).
+std::string FullTypeName(const std::type_info& type);
+std::string ShortTypeName(const std::type_info& type);
 
 }  // namespace engine
