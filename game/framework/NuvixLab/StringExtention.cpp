@@ -186,7 +186,15 @@ std::optional<std::vector<T>> SplitAndConvert(std::string_view datas, Convert&& 
   return values;
 }
 
-std::string Quoted(std::string_view piece) { return "\"" + std::string(piece) + "\""; }
+std::string Quoted(std::string_view piece) {
+  // Built by appending: "literal" + std::string trips a false -Wrestrict in GCC 12 at -O2.
+  std::string quoted;
+  quoted.reserve(piece.size() + 2);
+  quoted += '"';
+  quoted += piece;
+  quoted += '"';
+  return quoted;
+}
 
 int32_t ToInt32(std::string_view piece) {
   std::string_view digits = StringExtention::Trim(piece);
