@@ -6,6 +6,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
 build="${KORVANE_BENCH_BUILD_DIR:-$root/build-bench}"
 jobs="$(nproc)"
 if [ "$jobs" -gt 4 ]; then
