@@ -5,6 +5,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -271,6 +275,49 @@ TEST(TypeNameTest, FullNamesUseDots) {
   EXPECT_EQ(FullTypeName<engine::Scene>(), "engine.Scene");
   EXPECT_EQ(ShortTypeName<engine::Scene>(), "Scene");
   EXPECT_EQ(FullTypeName<int>(), "int");
+}
+
+}  // namespace
+
+namespace {
+
+// Progress set but not yet saved must survive the app being backgrounded or closed.
+TEST(EngineTest, UnsavedPreferencesAreSavedOnPauseAndOnQuit) {
+  const auto dir = std::filesystem::temp_directory_path() / ("korvane-engine-prefs-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "prefs.json";
+  {
+    engine::Engine engine({.prefsPath = file});
+    engine.GetPrefs().SetInt("Player_Gold", 120);
+    engine.SendApplicationPause(true);
+    EXPECT_EQ(engine::Prefs(file).GetInt("Player_Gold"), 120);
+    engine.GetPrefs().SetInt("Player_Gold", 340);
+    engine.SendApplicationQuit();
+    EXPECT_EQ(engine::Prefs(file).GetInt("Player_Gold"), 340);
+    engine.GetPrefs().SetInt("Player_Gold", 999);
+    engine.SendApplicationPause(false);
+    EXPECT_EQ(engine::Prefs(file).GetInt("Player_Gold"), 340) << "coming back to the front saves nothing";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A behaviour's quit hook runs before the save, so what it writes is kept too.
+TEST(EngineTest, QuitHooksRunBeforeThePreferencesAreSaved) {
+  const auto dir = std::filesystem::temp_directory_path() / ("korvane-engine-quit-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "prefs.json";
+  struct Saver : engine::Behaviour {
+    void OnApplicationQuit() override { engine::Engine::Current().GetPrefs().SetInt("WaveNumber", 4); }
+  };
+  {
+    engine::Engine engine({.prefsPath = file});
+    engine.GetScene().CreateGameObject("saver")->AddComponent<Saver>();
+    engine.SendApplicationQuit();
+  }
+  EXPECT_EQ(engine::Prefs(file).GetInt("WaveNumber"), 4);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
