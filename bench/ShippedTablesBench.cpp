@@ -27,12 +27,7 @@ void LoadScene(engine::Engine& engine, const Korvane::TableAssets& assets) {
     scene.CreateGameObject("GameManager")->AddComponent<Korvane::GameManager>();
     scene.CreateGameObject("UIManager")->AddComponent<Korvane::UIManager>();
     auto* tables = scene.CreateGameObject("TableManager")->AddComponent<Korvane::TableManager>();
-    tables->ConfigDataAsset = assets.config;
-    tables->Map_Event_TypeAsset = assets.mapEventType;
-    tables->TransformAsset = assets.transform;
-    tables->Map_WaveAsset = assets.mapWave;
-    tables->Ability_Booster_Asset = assets.abilityBooster;
-    tables->Ability_CoolTime_Asset = assets.abilityCoolTime;
+    assets.AssignTo(*tables);
   });
 }
 

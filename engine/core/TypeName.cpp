@@ -7,28 +7,33 @@
 
 namespace engine {
 
-std::string FullTypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
-  std::string raw = status == 0 && demangled ? demangled.get() : type.name();
+std::string DottedName(std::string_view qualified) {
   std::string out;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == ':' && i + 1 < raw.size() && raw[i + 1] == ':') {
+  out.reserve(qualified.size());
+  for (std::size_t i = 0; i < qualified.size(); ++i) {
+    if (qualified[i] == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
       out += '.';
       ++i;
     } else {
-      out += raw[i];
+      out += qualified[i];
     }
   }
   return out;
 }
 
-std::string ShortTypeName(const std::type_info& type) {
-  std::string full = FullTypeName(type);
-  auto angle = full.find('<');
-  auto dot = full.rfind('.', angle == std::string::npos ? std::string::npos : angle);
-  return dot == std::string::npos ? full : full.substr(dot + 1);
+std::string LastNamePart(const std::string& dotted) {
+  auto angle = dotted.find('<');
+  auto dot = dotted.rfind('.', angle == std::string::npos ? std::string::npos : angle);
+  return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
 }
+
+std::string FullTypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
+  return DottedName(status == 0 && demangled ? demangled.get() : type.name());
+}
+
+std::string ShortTypeName(const std::type_info& type) { return LastNamePart(FullTypeName(type)); }
 
 }  // namespace engine

@@ -20,32 +20,22 @@ constexpr std::string_view RawTypeName() {
 }
 }  // namespace detail
 
+// "Korvane::TableManager" -> "Korvane.TableManager".
+std::string DottedName(std::string_view qualified);
+// "Korvane.TableManager" -> "TableManager" (template arguments keep their own dots).
+std::string LastNamePart(const std::string& dotted);
+
 // The class's name with its namespace, written with dots: "Korvane.TableManager";
 // a class of the global namespace is its name alone.
 template <class T>
 std::string FullTypeName() {
-  std::string raw(detail::RawTypeName<T>());
-  std::string out;
-  out.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == ':' && i + 1 < raw.size() && raw[i + 1] == ':') {
-      out += '.';
-      ++i;
-    } else {
-      out += raw[i];
-    }
-  }
-  return out;
+  return DottedName(detail::RawTypeName<T>());
 }
 
 // The class's name alone: "TableManager".
 template <class T>
 std::string ShortTypeName() {
-  std::string full = FullTypeName<T>();
-  // Template arguments may hold dots of their own; cut at the last dot before any '<'.
-  auto angle = full.find('<');
-  auto dot = full.rfind('.', angle == std::string::npos ? std::string::npos : angle);
-  return dot == std::string::npos ? full : full.substr(dot + 1);
+  return LastNamePart(FullTypeName<T>());
 }
 
 // The same two names for a type known only at run time (the dynamic type of an object).

@@ -1,5 +1,7 @@
 #include "data/TableAssets.h"
 
+#include "data/TableManager.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -63,6 +65,15 @@ std::shared_ptr<Asset> Build(const fs::path& folder, std::string_view name) {
   return asset;
 }
 }  // namespace
+
+void TableAssets::AssignTo(TableManager& manager) const {
+  manager.ConfigDataAsset = config;
+  manager.Map_Event_TypeAsset = mapEventType;
+  manager.TransformAsset = transform;
+  manager.Map_WaveAsset = mapWave;
+  manager.Ability_Booster_Asset = abilityBooster;
+  manager.Ability_CoolTime_Asset = abilityCoolTime;
+}
 
 TableAssets LoadTableAssets(const fs::path& folder) {
   TableAssets assets;

@@ -16,6 +16,8 @@
 
 namespace Korvane {
 
+class TableManager;
+
 // The six table assets, built from the table files shipped in assets/tables/.
 struct TableAssets {
   std::shared_ptr<Table_Config_DataAsset> config;
@@ -24,6 +26,9 @@ struct TableAssets {
   std::shared_ptr<Table_Map_WaveAsset> mapWave;
   std::shared_ptr<Table_Ability_BoosterAsset> abilityBooster;
   std::shared_ptr<Table_Ability_CoolTimeAsset> abilityCoolTime;
+
+  // Sets the table manager's six asset fields, as the scene builder does.
+  void AssignTo(TableManager& manager) const;
 };
 
 // A table's file in a folder: "<record name>.tsv" (tab-delimited) or "<record name>.json".

@@ -325,8 +325,7 @@ void JsonHelper::UnderScoreCharToUpperCase(std::string_view character, std::stri
   for (const char c : character) out += AsciiUpper(c);
 }
 
-void JsonHelper::CamelToSnakeLowerReplacer(std::string_view match, std::string& out) {
-  const std::size_t start = out.size();
+void JsonHelper::SplitCamelCase(std::string_view match, std::string& out) {
   if (HasAsciiUpper(match)) {
     ReplaceEach(match, UpperThenLowerOrDigitPattern(), out, [](const auto& groups, std::string& o) {
       UpperCaseUnderScoreChar(View(groups[1]), View(groups[2]), o);
@@ -334,19 +333,18 @@ void JsonHelper::CamelToSnakeLowerReplacer(std::string_view match, std::string& 
   } else {
     out += match;
   }
+}
+
+void JsonHelper::CamelToSnakeLowerReplacer(std::string_view match, std::string& out) {
+  const std::size_t start = out.size();
+  SplitCamelCase(match, out);
   std::transform(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
                  AsciiLower);
 }
 
 void JsonHelper::CamelToSnakeUpperReplacer(std::string_view match, std::string& out) {
   const std::size_t start = out.size();
-  if (HasAsciiUpper(match)) {
-    ReplaceEach(match, UpperThenLowerOrDigitPattern(), out, [](const auto& groups, std::string& o) {
-      UpperCaseUnderScoreChar(View(groups[1]), View(groups[2]), o);
-    });
-  } else {
-    out += match;
-  }
+  SplitCamelCase(match, out);
   std::transform(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
                  AsciiUpper);
 }

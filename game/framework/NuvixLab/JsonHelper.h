@@ -73,6 +73,8 @@ class JsonHelper {
   static void UnderScoreCharToUpperCase(std::string_view character, std::string& out);
   static void CamelToSnakeLowerReplacer(std::string_view match, std::string& out);
   static void CamelToSnakeUpperReplacer(std::string_view match, std::string& out);
+  // Puts "_" before every capital followed by a lower-case letter or digit.
+  static void SplitCamelCase(std::string_view match, std::string& out);
   static void UpperCaseUnderScoreChar(std::string_view upper, std::string_view next, std::string& out);
 
   static std::string PrepareText(std::string_view json, ParseType parseType, FieldNamingPolicy fieldNamingPolicy);

@@ -241,12 +241,7 @@ TEST(ShippedTables, LoadThroughTheAssetsAndTheTableManager) {
     scene.CreateGameObject("GameManager")->AddComponent<GameManager>();
     scene.CreateGameObject("UIManager")->AddComponent<UIManager>();
     tables = scene.CreateGameObject("TableManager")->AddComponent<TableManager>();
-    tables->ConfigDataAsset = assets.config;
-    tables->Map_Event_TypeAsset = assets.mapEventType;
-    tables->TransformAsset = assets.transform;
-    tables->Map_WaveAsset = assets.mapWave;
-    tables->Ability_Booster_Asset = assets.abilityBooster;
-    tables->Ability_CoolTime_Asset = assets.abilityCoolTime;
+    assets.AssignTo(*tables);
   });
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
   EXPECT_GE(tables->Map_Wave_List->size(), 30u);
