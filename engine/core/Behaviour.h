@@ -7,6 +7,9 @@
 
 namespace engine {
 
+class Collider;
+class Collision;
+
 // A component with the full life cycle: created (Awake), enabled, before the first frame (Start),
 // every fixed step, every frame, after every frame, destroyed, and the app's pause, focus and quit.
 class Behaviour : public Component {
@@ -37,6 +40,9 @@ class Behaviour : public Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+  // Physics contacts of this object's colliders (see engine/physics).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(Collision& /*collision*/) {}
 
  private:
   bool enabled_ = true;

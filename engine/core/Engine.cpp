@@ -22,6 +22,8 @@ Engine::~Engine() {
   // Destroy hooks still see this engine as the current one.
   scene_->DestroyAll();
   scheduler_.Clear();
+  while (!subsystems_.empty()) subsystems_.pop_back();
+  subsystemIndex_.clear();
   scene_.reset();
   gCurrent = nullptr;
 }
@@ -78,6 +80,7 @@ void Engine::SaveUnsavedPrefs() {
 
 void Engine::SendApplicationPause(bool paused) {
   scene_->SendApplicationPause(paused);
+  for (auto& hook : pauseHooks_) hook(paused);
   if (paused) SaveUnsavedPrefs();
 }
 
@@ -87,6 +90,7 @@ void Engine::SendApplicationQuit() {
   if (quitSent_) return;
   quitSent_ = true;
   scene_->SendApplicationQuit();
+  for (auto& hook : quitHooks_) hook();
   SaveUnsavedPrefs();
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -15,6 +17,14 @@
 namespace engine {
 
 class Prefs;
+
+// A part of the engine that lives as long as the engine and is made on first use
+// (physics world, tween runner, audio mixer, UI input ...). Its constructor takes the Engine&
+// and may add hooks.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+};
 
 struct EngineOptions {
   // The preferences file; the user's data folder when unset.
@@ -42,11 +52,21 @@ class Engine {
   Random& GetRandom() { return random_; }
   Prefs& GetPrefs();
 
+  // The engine's one S, made on first use; destroyed after the scene, last made first.
+  template <class S>
+  S& Get();
+  template <class S>
+  S* Find() const;
+
   // One frame of unscaledDeltaTime seconds: fixed steps owed, then the frame (see docs/frame-order.md).
   void Step(float unscaledDeltaTime);
   // Runs hooks after each fixed step (physics) and after each frame's routines (tweens).
   void AddFixedStepHook(std::function<void(float)> hook) { fixedHooks_.push_back(std::move(hook)); }
   void AddFrameHook(std::function<void(float)> hook) { frameHooks_.push_back(std::move(hook)); }
+  // Runs on pause/resume and on quit, after the behaviours' hooks and before unsaved
+  // preferences are saved (so what a hook writes is saved too).
+  void AddPauseHook(std::function<void(bool)> hook) { pauseHooks_.push_back(std::move(hook)); }
+  void AddQuitHook(std::function<void()> hook) { quitHooks_.push_back(std::move(hook)); }
 
   // The app went to the background (true) or came back; unsaved preferences are saved on pause.
   void SendApplicationPause(bool paused);
@@ -67,8 +87,29 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<std::function<void(float)>> fixedHooks_;
   std::vector<std::function<void(float)>> frameHooks_;
+  std::vector<std::function<void(bool)>> pauseHooks_;
+  std::vector<std::function<void()>> quitHooks_;
+  std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
   bool quitRequested_ = false;
   bool quitSent_ = false;
 };
+
+template <class S>
+S& Engine::Get() {
+  static_assert(std::is_base_of_v<Subsystem, S>, "engine parts derive from Subsystem");
+  if (S* existing = Find<S>()) return *existing;
+  auto made = std::make_unique<S>(*this);
+  S* raw = made.get();
+  subsystems_.push_back(std::move(made));
+  subsystemIndex_[std::type_index(typeid(S))] = raw;
+  return *raw;
+}
+
+template <class S>
+S* Engine::Find() const {
+  auto it = subsystemIndex_.find(std::type_index(typeid(S)));
+  return it == subsystemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+}
 
 }  // namespace engine

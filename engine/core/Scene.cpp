@@ -320,6 +320,20 @@ void Scene::SendApplicationQuit() {
   });
 }
 
+void Scene::SendTriggerEnter(GameObject& target, Collider& other) {
+  if (!target.IsAlive()) return;
+  for (std::size_t i = 0; i < target.components_.size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(target.components_[i].get()); b && b->IsAlive() && b->enabledCalled_)
+      Guard(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+}
+
+void Scene::SendCollisionEnter(GameObject& target, Collision& collision) {
+  if (!target.IsAlive()) return;
+  for (std::size_t i = 0; i < target.components_.size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(target.components_[i].get()); b && b->IsAlive() && b->enabledCalled_)
+      Guard(b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
+}
+
 void Scene::RunEndOfFrame() {
   // Destroy hooks may queue further destroys; run until none is left.
   while (!pendingDestroy_.empty()) {

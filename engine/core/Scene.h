@@ -60,6 +60,9 @@ class Scene {
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
+  // Physics events, to every enabled behaviour of target.
+  void SendTriggerEnter(GameObject& target, Collider& other);
+  void SendCollisionEnter(GameObject& target, Collision& collision);
   void DestroyAll();
 
  private:

@@ -1,0 +1,26 @@
+# Fails when a lower layer includes a higher one, or the game includes SDL, GL or Bullet itself.
+set(problems "")
+
+function(check_folder folder pattern why)
+  file(GLOB_RECURSE files "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.hpp" "${ROOT}/${folder}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "${pattern}")
+        file(RELATIVE_PATH rel "${ROOT}" "${f}")
+        set(problems "${problems}\n  ${rel}: ${line}  (${why})" PARENT_SCOPE)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+set(game_headers "[\"<](framework|data|race|ui|audio|services|game)/")
+check_folder(engine "${game_headers}" "the engine knows no game class")
+check_folder(engine "[\"<]sdk/" "the engine knows no SDK stand-in")
+check_folder(sdk "${game_headers}" "the SDK stand-ins know no game class")
+check_folder(game "[\"<](SDL|SDL2/|GL/|GLES|epoxy/|bullet/|bt[A-Z]|Bullet)" "the game goes through the engine")
+
+if(problems)
+  message(FATAL_ERROR "Layering broken:${problems}")
+endif()
+message(STATUS "Layers are kept apart")

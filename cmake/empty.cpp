@@ -1,0 +1,1 @@
+// Lets a layer with no sources of its own yet still be a library.
