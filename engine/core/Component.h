@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class CloneMap;
 class GameObject;
 class Transform;
 class Scene;
@@ -33,6 +34,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnDestroy() {}
   bool AwakeCalled() const { return awakeCalled_; }
+  // Called on a copy made by Scene::Instantiate, before its creation hook: point the handles
+  // that referred into the copied tree at their copies (map.Remap(handle) for each).
+  virtual void RemapReferences(const CloneMap& /*map*/) {}
 
  private:
   friend class GameObject;

@@ -92,8 +92,10 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
   pendingAwake_.clear();
   loading_ = true;
   GameObject* copy = nullptr;
+  CloneMap map;
   try {
-    copy = CloneTree(original, parent);
+    copy = CloneTree(original, parent, map);
+    for (Component* c : pendingAwake_) Guard(c, "RemapReferences", [&] { c->RemapReferences(map); });
   } catch (...) {
     loading_ = wasLoading;
     auto mine = std::move(pendingAwake_);
@@ -116,8 +118,10 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
   return copy;
 }
 
-GameObject* Scene::CloneTree(const GameObject& original, Transform* parent) {
+GameObject* Scene::CloneTree(const GameObject& original, Transform* parent, CloneMap& map) {
   GameObject* copy = CreateGameObject(original.Name());
+  map.Add(&original, copy);
+  map.Add(&original.GetTransform(), &copy->GetTransform());
   copy->tag_ = original.tag_;
   copy->activeSelf_ = original.activeSelf_;
   Transform& t = copy->GetTransform();
@@ -133,9 +137,11 @@ GameObject* Scene::CloneTree(const GameObject& original, Transform* parent) {
     const Component& oc = *original.components_[i];
     if (!oc.IsAlive()) continue;
     if (!oc.cloner_) throw std::logic_error("Cannot copy a " + oc.TypeName() + ": it has no copy constructor.");
-    copy->AttachComponent(oc.cloner_(oc), oc.typeName_);
+    auto clone = oc.cloner_(oc);
+    map.Add(&oc, clone.get());
+    copy->AttachComponent(std::move(clone), oc.typeName_);
   }
-  for (Transform* child : ot.Children()) CloneTree(child->GetGameObject(), &t);
+  for (Transform* child : ot.Children()) CloneTree(child->GetGameObject(), &t, map);
   return copy;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ class Scene {
 
   GameObject* CreateGameObject(std::string name);
   // A deep copy of original (its children and their components) placed under parent.
-  // Component fields are copied as they are: a reference keeps pointing at the same target.
+  // Component fields are copied; references into the copied tree are pointed at the copies by
+  // each component's RemapReferences, others keep their target.
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
   // Removed at the end of the current frame.
@@ -76,7 +78,7 @@ class Scene {
   void CallEnable(Behaviour* b, bool enable);
   void DestroyObjectNow(GameObject* object);
   void DestroyComponentNow(Component* component);
-  GameObject* CloneTree(const GameObject& original, Transform* parent);
+  GameObject* CloneTree(const GameObject& original, Transform* parent, CloneMap& map);
   template <class F>
   void ForEachBehaviour(F&& f);
   void Guard(Component* c, const char* hook, const std::function<void()>& call);

@@ -225,6 +225,36 @@ TEST_F(SceneTest, InstantiateMakesADeepCopyWithFreshComponents) {
   EXPECT_TRUE(cp->IsAlive());
 }
 
+TEST_F(SceneTest, InstantiatePointsReferencesIntoTheCopy) {
+  // A segment-like template: a marker component that refers to a pivot inside the template
+  // and to an object outside it.
+  struct Marker : Behaviour {
+    Handle<Transform> pivot;
+    Handle<GameObject> outside;
+    Transform* pivotAtAwake = nullptr;
+    void Awake() override { pivotAtAwake = pivot.Get(); }
+    void RemapReferences(const CloneMap& map) override { map.Remap(pivot), map.Remap(outside); }
+  };
+  GameObject* tmpl = scene.CreateGameObject("Segment");
+  GameObject* pivot = scene.CreateGameObject("EndPivot");
+  pivot->GetTransform().SetParent(&tmpl->GetTransform());
+  pivot->GetTransform().SetLocalPosition({0, 0, 50});
+  GameObject* world = scene.CreateGameObject("World");
+  auto* marker = tmpl->AddComponent<Marker>();
+  marker->pivot = &pivot->GetTransform();
+  marker->outside = world;
+
+  GameObject* copy = scene.Instantiate(*tmpl);
+  copy->GetTransform().SetPosition({0, 0, 100});
+  auto* copied = copy->GetComponent<Marker>();
+  ASSERT_TRUE(copied->pivot);
+  EXPECT_EQ(copied->pivot.Get(), copy->GetTransform().GetChild(0));
+  EXPECT_EQ(copied->pivotAtAwake, copied->pivot.Get()) << "remapped before the copy's creation hook";
+  EXPECT_EQ(copied->pivot->Position(), Vector3(0, 0, 150));
+  EXPECT_EQ(copied->outside.Get(), world);
+  EXPECT_EQ(marker->pivot.Get(), &pivot->GetTransform()) << "the template keeps its own";
+}
+
 TEST_F(SceneTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
   scene.CreateGameObject("bad")->AddComponent<Thrower>();
   scene.CreateGameObject("good")->AddComponent<Probe>(&journal);
