@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sdk/ads/AdEvent.h"
+#include "sdk/ads/AdTypes.h"
+
+using namespace sdk::ads;
+
+namespace {
+
+TEST(AdEventTest, CallsEveryListenerInSubscriptionOrder) {
+  AdEvent<const std::string&, int> event;
+  std::vector<std::string> calls;
+  event.Invoke("nobody listens", 0);
+  event.Subscribe([&](const std::string& id, int n) { calls.push_back("a " + id + " " + std::to_string(n)); });
+  event.Subscribe([&](const std::string& id, int n) { calls.push_back("b " + id + " " + std::to_string(n)); });
+  event.Invoke("inter", 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a inter 3", "b inter 3"}));
+  EXPECT_EQ(event.ListenerCount(), 2u);
+}
+
+TEST(AdEventTest, UnsubscribedListenersAreNotCalled) {
+  AdEvent<int> event;
+  std::vector<std::string> calls;
+  const SubscriptionId first = event.Subscribe([&](int) { calls.push_back("first"); });
+  event.Subscribe([&](int) { calls.push_back("second"); });
+  EXPECT_TRUE(event.Unsubscribe(first));
+  EXPECT_FALSE(event.Unsubscribe(first)) << "a second unsubscribe finds nothing";
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+}
+
+TEST(AdEventTest, ListenersMayChangeTheListWhileCalled) {
+  AdEvent<int> event;
+  std::vector<std::string> calls;
+  SubscriptionId second = 0;
+  event.Subscribe([&](int) {
+    calls.push_back("first");
+    event.Unsubscribe(second);
+    event.Subscribe([&](int) { calls.push_back("added"); });
+  });
+  second = event.Subscribe([&](int) { calls.push_back("second"); });
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first"})) << "removed is not called, added waits for the next call";
+  calls.clear();
+  event.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(AdTypesTest, ErrorCodesHaveTheirNamesAndNumbers) {
+  struct Case {
+    ErrorCode code;
+    int number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {ErrorCode::Unspecified, -1, "Unspecified"},
+      {ErrorCode::NotInitialized, -5, "NotInitialized"},
+      {ErrorCode::FullscreenAdAlreadyShowing, -23, "FullscreenAdAlreadyShowing"},
+      {ErrorCode::FullscreenAdNotReady, -24, "FullscreenAdNotReady"},
+      {ErrorCode::NetworkError, -1000, "NetworkError"},
+      {ErrorCode::NetworkTimeout, -1001, "NetworkTimeout"},
+      {ErrorCode::NoNetwork, -1009, "NoNetwork"},
+      {ErrorCode::AdDisplayFailed, -4205, "AdDisplayFailed"},
+      {ErrorCode::AdLoadFailed, -5001, "AdLoadFailed"},
+      {ErrorCode::InvalidPlacementId, -5603, "InvalidPlacementId"},
+      {ErrorCode::NoFill, 204, "NoFill"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int>(c.code), c.number) << c.name;
+    EXPECT_EQ(ErrorCodeName(c.code), c.name);
+  }
+  EXPECT_EQ(ErrorCodeName(static_cast<ErrorCode>(12345)), "Unknown");
+}
+
+TEST(AdTypesTest, MaskedSdkKeyShowsAtMostItsLastFourCharacters) {
+  struct Case {
+    const char* key;
+    const char* masked;
+  };
+  const Case cases[] = {
+      {"", "(none)"},
+      {"short", "****"},
+      {"elevenchars", "****"},
+      {"twelve-chars", "****hars"},
+      {"kv-sim-7Qm2Xw9rTz4LpB8nVc3HsYd6JfKa1Ue5", "****1Ue5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MaskSdkKey(c.key), c.masked) << c.key;
+}
+
+}  // namespace
