@@ -13,7 +13,7 @@ std::string_view AdFormatName(AdFormat format) {
 
 std::string_view ErrorCodeName(ErrorCode code) {
   switch (code) {
-    case ErrorCode::Unspecified: return "Unspecified";
+    case ErrorCode::Unknown: return "Unknown";
     case ErrorCode::NotInitialized: return "NotInitialized";
     case ErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
     case ErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
@@ -25,7 +25,7 @@ std::string_view ErrorCodeName(ErrorCode code) {
     case ErrorCode::InvalidPlacementId: return "InvalidPlacementId";
     case ErrorCode::NoFill: return "NoFill";
   }
-  return "Unknown";
+  return "Unlisted";
 }
 
 std::string_view BannerPositionName(BannerPosition position) {

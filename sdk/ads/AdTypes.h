@@ -16,7 +16,7 @@ std::string_view AdFormatName(AdFormat format);
 // Why a load or a display failed. The numbers follow the mediation SDKs the shipped game may
 // use, so a log line reads the same against the real network.
 enum class ErrorCode : int {
-  Unspecified = -1,
+  Unknown = -1,
   NotInitialized = -5,
   FullscreenAdAlreadyShowing = -23,
   FullscreenAdNotReady = -24,
@@ -29,11 +29,11 @@ enum class ErrorCode : int {
   NoFill = 204,
 };
 
-// The code's symbolic name ("NoFill"); "Unknown" for a number that is not a listed code.
+// The code's symbolic name ("NoFill"); "Unlisted" for a number that is not a listed code.
 std::string_view ErrorCodeName(ErrorCode code);
 
 struct ErrorInfo {
-  ErrorCode code = ErrorCode::Unspecified;
+  ErrorCode code = ErrorCode::Unknown;
   std::string message;
   // Game seconds between the request and the failure (0 when it failed at once).
   float latencySeconds = 0.0f;

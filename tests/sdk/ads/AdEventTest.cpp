@@ -56,7 +56,7 @@ TEST(AdTypesTest, ErrorCodesHaveTheirNamesAndNumbers) {
     const char* name;
   };
   const Case cases[] = {
-      {ErrorCode::Unspecified, -1, "Unspecified"},
+      {ErrorCode::Unknown, -1, "Unknown"},
       {ErrorCode::NotInitialized, -5, "NotInitialized"},
       {ErrorCode::FullscreenAdAlreadyShowing, -23, "FullscreenAdAlreadyShowing"},
       {ErrorCode::FullscreenAdNotReady, -24, "FullscreenAdNotReady"},
@@ -72,7 +72,7 @@ TEST(AdTypesTest, ErrorCodesHaveTheirNamesAndNumbers) {
     EXPECT_EQ(static_cast<int>(c.code), c.number) << c.name;
     EXPECT_EQ(ErrorCodeName(c.code), c.name);
   }
-  EXPECT_EQ(ErrorCodeName(static_cast<ErrorCode>(12345)), "Unknown");
+  EXPECT_EQ(ErrorCodeName(static_cast<ErrorCode>(12345)), "Unlisted");
 }
 
 TEST(AdTypesTest, MaskedSdkKeyShowsAtMostItsLastFourCharacters) {
