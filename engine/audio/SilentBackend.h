@@ -1,0 +1,59 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+enum class AudioRequest { Play, Pause, Resume, Stop, OneShot, Volume, Master, Release };
+
+// One request the mixer made. volume is the effective volume (for a one-shot: voice volume ×
+// its scale; for Master: the master volume, with muted telling the mute flag).
+struct AudioEvent {
+  AudioEvent() = default;
+  AudioEvent(AudioRequest request, VoiceId voice, std::string clip = {}, float volume = 0.0f, bool loop = false,
+             bool muted = false)
+      : request(request), voice(voice), clip(std::move(clip)), volume(volume), loop(loop), muted(muted) {}
+
+  AudioRequest request = AudioRequest::Play;
+  VoiceId voice = 0;
+  std::string clip;
+  float volume = 0.0f;
+  bool loop = false;
+  bool muted = false;
+  bool operator==(const AudioEvent&) const = default;
+};
+
+const char* ToString(AudioRequest request);
+// "Play voice 1 "engine" 0.5 loop", for test failure messages.
+std::string ToString(const AudioEvent& event);
+// Lets GoogleTest print events in failure messages.
+void PrintTo(const AudioEvent& event, std::ostream* out);
+
+// Plays nothing and writes down every request, in order. The default backend, so a headless
+// run and the tests make no sound; tests assert on Events().
+class SilentBackend final : public AudioBackend {
+ public:
+  std::string_view Name() const override { return "silent"; }
+
+  void Play(VoiceId voice, const AudioClipPtr& clip, float volume, float pitch, bool loop) override;
+  void Pause(VoiceId voice) override;
+  void Resume(VoiceId voice) override;
+  void Stop(VoiceId voice) override;
+  void PlayOneShot(VoiceId voice, const AudioClipPtr& clip, float volume, float volumeScale) override;
+  void SetVolume(VoiceId voice, float volume) override;
+  void MasterChanged(float volume, bool muted) override;
+  void Release(VoiceId voice) override;
+
+  const std::vector<AudioEvent>& Events() const { return events_; }
+  void ClearEvents() { events_.clear(); }
+
+ private:
+  std::vector<AudioEvent> events_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+// Something that can buzz: the phone's vibrator, a gamepad's rumble motors, or a recorder.
+class HapticsBackend {
+ public:
+  virtual ~HapticsBackend() = default;
+  virtual std::string_view Name() const = 0;
+  // milliseconds > 0.
+  virtual void Vibrate(long long milliseconds) = 0;
+};
+
+// Writes requests down instead of buzzing, for tests.
+class RecordingHaptics final : public HapticsBackend {
+ public:
+  std::string_view Name() const override { return "recording"; }
+  void Vibrate(long long milliseconds) override { requests_.push_back(milliseconds); }
+  const std::vector<long long>& Requests() const { return requests_; }
+
+ private:
+  std::vector<long long> requests_;
+};
+
+// Short buzzes for game feedback. One per engine, made on first use; the backend is the
+// platform's own unless the app or a test chooses another:
+// - Android: the system vibrator service, through SDL's bridge to the Java activity;
+// - desktop: the rumble of a connected game controller at full strength for that long, or,
+//   with none, one information line per request ("Vibrate 15 ms (no vibration device)").
+class Haptics final : public Subsystem {
+ public:
+  explicit Haptics(Engine& engine);
+  ~Haptics() override;
+
+  // Buzzes for that long on the running engine's backend; a duration of 0 or less does nothing.
+  static void Vibrate(long long milliseconds);
+
+  HapticsBackend& Backend() { return *backend_; }
+  // Returns the installed backend.
+  template <class B>
+  B& UseBackend(std::unique_ptr<B> backend) {
+    B& installed = *backend;
+    backend_ = std::move(backend);
+    return installed;
+  }
+
+  // The Android vibrator on Android, the desktop backend elsewhere.
+  static std::unique_ptr<HapticsBackend> MakePlatformBackend();
+  // Game controller rumble; SDL's game controller subsystem starts at the first request.
+  static std::unique_ptr<HapticsBackend> MakeDesktopBackend();
+#ifdef __ANDROID__
+  static std::unique_ptr<HapticsBackend> MakeAndroidBackend();
+#endif
+
+ private:
+  std::unique_ptr<HapticsBackend> backend_;
+};
+
+}  // namespace engine

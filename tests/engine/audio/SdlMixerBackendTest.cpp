@@ -1,0 +1,90 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AudioFixture.h"
+#include "engine/core/Log.h"
+
+namespace engine::audio_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+using SdlMixerBackendTest = AudioFixture;
+
+// A short tone, so the device has real samples to convert and mix.
+AudioClipPtr Tone(const std::string& name, double seconds, int rate = 22050) {
+  std::vector<float> samples(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = 0.2f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / rate));
+  return AudioClip::FromSamples(name, std::move(samples), 1, rate);
+}
+
+// SDL's dummy driver opens without any sound hardware, so this runs on every CI machine.
+TEST_F(SdlMixerBackendTest, OpensAndPlaysOnTheDummyDriver) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  LogCapture log;
+  auto& device = engine->Get<AudioMixer>().UseBackend(std::make_unique<SdlMixerBackend>());
+  ASSERT_TRUE(device.IsOpen());
+  EXPECT_EQ(device.Driver(), "dummy");
+  EXPECT_EQ(device.Name(), "sdl_mixer");
+
+  AudioSource* music = MakeSource("music", Tone("bgm", 0.25), 0.5f);
+  music->SetLoop(true);
+  music->Play();
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_TRUE(device.IsVoiceSounding(music->Voice()));
+
+  AudioSource* effects = MakeSource("sfx");
+  for (int i = 0; i < 40; ++i) effects->PlayOneShot(Tone("coin", 0.05, 44100), 0.5f);  // more than the first pool
+  music->SetPitch(1.5f);
+  music->Play();
+  AudioMixer::Master().SetMuted(true);
+  music->Pause();
+  EXPECT_TRUE(device.IsVoiceSounding(music->Voice())) << "paused is still holding its channel";
+  music->UnPause();
+  music->Stop();
+  EXPECT_FALSE(device.IsVoiceSounding(music->Voice()));
+  EXPECT_THAT(log.Lines(), IsEmpty());
+}
+
+TEST_F(SdlMixerBackendTest, WithoutAUsableDeviceLogsOneLineAndStaysSilent) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+  LogCapture log;
+  auto& device = engine->Get<AudioMixer>().UseBackend(std::make_unique<SdlMixerBackend>());
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(device.Name(), "silent");
+  ASSERT_THAT(log.Lines(), SizeIs(1));
+  EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
+  EXPECT_THAT(log.Lines()[0].text, StartsWith("No audio device could be opened ("));
+
+  // The game goes on: the sources keep their state on the engine's clock.
+  AudioSource* horn = MakeSource("horn", SilentClip("horn", 0.5));
+  horn->Play();
+  horn->PlayOneShot(SilentClip("coin", 0.25));
+  EXPECT_TRUE(horn->IsPlaying());
+  EXPECT_FALSE(device.IsVoiceSounding(horn->Voice()));
+  Steps(4);
+  EXPECT_FALSE(horn->IsPlaying());
+  EXPECT_THAT(log.Lines(), SizeIs(1));
+}
+
+TEST_F(SdlMixerBackendTest, OnlyOneHoldsTheDevice) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  SdlMixerBackend first;
+  ASSERT_TRUE(first.IsOpen());
+  LogCapture log;
+  SdlMixerBackend second;
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_THAT(log.Infos(), ElementsAre("No audio device could be opened (another audio backend holds the device); "
+                                       "the game plays without sound"));
+}
+
+}  // namespace
+}  // namespace engine::audio_test
