@@ -132,7 +132,7 @@ std::vector<Graphic*> GraphicsInDrawOrder(const Canvas& canvas) {
 std::vector<UIDrawItem> BuildDrawList(const Scene& scene) {
   std::unordered_map<const Graphic*, Color> tints;
   for (const Selectable* s : scene.FindObjectsOfType<Selectable>())
-    if (const Graphic* g = s->targetGraphic.Get(); g && s->IsActiveAndEnabled()) tints[g] = s->TintColor();
+    if (const Graphic* g = s->TargetGraphic(); g && s->IsActiveAndEnabled()) tints[g] = s->TintColor();
   std::vector<UIDrawItem> items;
   for (Canvas* canvas : CanvasesInDrawOrder(scene)) {
     Canvas& root = canvas->RootCanvas();

@@ -23,6 +23,8 @@ class PointerHandler {
   // Down, click and drag reach only handlers that accept pointers at that moment; a target whose
   // handlers all refuse still takes the touch, so nothing below it gets it.
   virtual bool AcceptsPointer() const { return true; }
+  // Asked at the release, before OnPointerUp: whether this press may still end in a click.
+  virtual bool AcceptsClick() const { return AcceptsPointer(); }
   virtual void OnPointerDown(const PointerEvent& /*e*/) {}
   // To the object that took the press, wherever the pointer is released.
   virtual void OnPointerUp(const PointerEvent& /*e*/) {}

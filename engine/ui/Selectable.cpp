@@ -23,6 +23,10 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetGameObject().GetComponent<Graphic>();
 }
 
+Graphic* Selectable::TargetGraphic() const {
+  return targetGraphic.IsSet() ? targetGraphic.Get() : GetGameObject().GetComponent<Graphic>();
+}
+
 void Selectable::OnDisable() { pointerDown_ = pointerInside_ = false; }
 
 void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic); }

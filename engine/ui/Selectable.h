@@ -30,6 +30,16 @@ enum class SelectableTransition { None, ColorTint };
 // touches that land on it.
 class Selectable : public Behaviour, public PointerHandler {
  public:
+  Selectable() = default;
+  // A copy starts unpressed.
+  Selectable(const Selectable& other)
+      : Behaviour(other),
+        PointerHandler(other),
+        targetGraphic(other.targetGraphic),
+        transition(other.transition),
+        colors(other.colors),
+        interactable_(other.interactable_) {}
+
   // Tinted by state; the object's own graphic when left empty.
   Handle<Graphic> targetGraphic;
   SelectableTransition transition = SelectableTransition::ColorTint;
@@ -44,12 +54,16 @@ class Selectable : public Behaviour, public PointerHandler {
   SelectionState CurrentSelectionState() const;
   // What the renderer multiplies the target graphic's colour by.
   Color TintColor() const;
+  // targetGraphic, or the object's own graphic when it was never set.
+  Graphic* TargetGraphic() const;
   // A pointer went down on it and is over it.
   bool IsPressed() const { return pointerDown_ && pointerInside_; }
 
   RectTransform& GetRectTransform() const { return RectTransform::Ensure(GetGameObject()); }
 
   bool AcceptsPointer() const override { return IsInteractable(); }
+  // Only a press that was not interrupted (by SetInteractable(false) or deactivation) clicks.
+  bool AcceptsClick() const override { return IsInteractable() && pointerDown_; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnPointerEnter(const PointerEvent& e) override;

@@ -23,13 +23,17 @@ bool HasHandler(const GameObject& object) {
                      [](const auto& c) { return TakesPointers(*c); });
 }
 
-// Calls f on each handler of target (those accepting pointers only, when asked) and returns the
-// ones called. Handlers may deactivate or destroy anything meanwhile.
-template <class F>
-std::vector<const PointerHandler*> Send(GameObject& target, bool onlyAccepting, F&& f) {
+std::vector<Handle<Component>> HandlersOf(const GameObject& target) {
   std::vector<Handle<Component>> handlers;
   for (const auto& c : target.Components())
     if (TakesPointers(*c)) handlers.emplace_back(c.get());
+  return handlers;
+}
+
+// Calls f on each of the handlers (those accepting pointers only, when asked) and returns the
+// ones called. Handlers may deactivate or destroy anything meanwhile.
+template <class F>
+std::vector<const PointerHandler*> Send(const std::vector<Handle<Component>>& handlers, bool onlyAccepting, F&& f) {
   std::vector<const PointerHandler*> called;
   for (const Handle<Component>& h : handlers) {
     Component* c = h.Get();
@@ -40,6 +44,11 @@ std::vector<const PointerHandler*> Send(GameObject& target, bool onlyAccepting, 
     called.push_back(handler);
   }
   return called;
+}
+
+template <class F>
+std::vector<const PointerHandler*> Send(GameObject& target, bool onlyAccepting, F&& f) {
+  return Send(HandlersOf(target), onlyAccepting, std::forward<F>(f));
 }
 
 }  // namespace
@@ -135,9 +144,14 @@ void UIInput::Release(int pointerId, Vector2 pixel, bool mayClick) {
   if (it != presses_.end()) {
     const Handle<GameObject> pressed = it->second.target;
     presses_.erase(it);
+    // Who may click is settled before the release changes any press state.
+    std::vector<Handle<Component>> clickers;
+    if (mayClick && pressed && pressed.Get() == over)
+      for (const Handle<Component>& h : HandlersOf(*over))
+        if (dynamic_cast<const PointerHandler*>(h.Get())->AcceptsClick()) clickers.push_back(h);
     if (pressed) Send(*pressed.Get(), false, [&](PointerHandler& h) { h.OnPointerUp(e); });
-    if (mayClick && pressed && pressed.Get() == over && over->ActiveInHierarchy())
-      lastClicked_ = Send(*over, true, [&](PointerHandler& h) { h.OnPointerClick(e); });
+    if (!clickers.empty() && pressed && pressed->ActiveInHierarchy())
+      lastClicked_ = Send(clickers, true, [&](PointerHandler& h) { h.OnPointerClick(e); });
   }
   // A lifted finger is over nothing.
   UpdateHover(e, nullptr);
