@@ -34,12 +34,16 @@ struct SdlMixerBackend::Impl {
     std::vector<Uint8> pcm;
     Mix_Chunk* chunk = nullptr;
   };
+  // A playing sound holds its clip, so a clip dropped by the game right after asking for it
+  // still plays to its end, and its converted chunk is freed only once it is silent.
   struct OneShot {
     int channel;
     float scale;
+    AudioClipPtr clip;
   };
   struct VoiceChannels {
     int main = -1;
+    AudioClipPtr mainClip;
     std::vector<OneShot> oneShots;
     float volume = 1.0f;
   };
@@ -170,7 +174,6 @@ int SdlMixerBackend::Impl::TakeChannel() {
 void SdlMixerBackend::Impl::FreeChannel(int channel) {
   if (channel < 0) return;
   Mix_HaltChannel(channel);
-  Mix_Resume(channel);  // a channel paused when halted would start the next sound paused
   channelTaken[static_cast<std::size_t>(channel)] = false;
 }
 
@@ -198,6 +201,15 @@ bool SdlMixerBackend::IsVoiceSounding(VoiceId voice) const {
   return it != impl_->voices.end() && it->second.main >= 0 && Mix_Playing(it->second.main) != 0;
 }
 
+int SdlMixerBackend::SoundingChannels(VoiceId voice) const {
+  if (!impl_->open) return 0;
+  auto it = impl_->voices.find(voice);
+  if (it == impl_->voices.end()) return 0;
+  int count = it->second.main >= 0 && Mix_Playing(it->second.main) ? 1 : 0;
+  for (const auto& s : it->second.oneShots) count += Mix_Playing(s.channel) ? 1 : 0;
+  return count;
+}
+
 void SdlMixerBackend::Play(VoiceId voice, const AudioClipPtr& clip, float volume, float pitch, bool loop) {
   if (!impl_->open || !clip) return;
   Mix_Chunk* chunk = impl_->ChunkFor(clip, pitch);
@@ -206,8 +218,8 @@ void SdlMixerBackend::Play(VoiceId voice, const AudioClipPtr& clip, float volume
   v.volume = volume;
   if (v.main < 0) v.main = impl_->TakeChannel();
   if (v.main < 0) return;
-  Mix_HaltChannel(v.main);
-  Mix_Resume(v.main);
+  // Playing on the channel replaces what it played and clears a pause.
+  v.mainClip = clip;
   Mix_Volume(v.main, MixVolume(volume));
   Mix_PlayChannel(v.main, chunk, loop ? -1 : 0);
   for (const auto& s : v.oneShots) Mix_Resume(s.channel);
@@ -234,10 +246,8 @@ void SdlMixerBackend::Stop(VoiceId voice) {
   auto it = impl_->voices.find(voice);
   if (it == impl_->voices.end()) return;
   Impl::VoiceChannels& v = it->second;
-  if (v.main >= 0) {
-    Mix_HaltChannel(v.main);
-    Mix_Resume(v.main);
-  }
+  if (v.main >= 0) Mix_HaltChannel(v.main);
+  v.mainClip.reset();
   for (const auto& s : v.oneShots) impl_->FreeChannel(s.channel);
   v.oneShots.clear();
 }
@@ -255,7 +265,7 @@ void SdlMixerBackend::PlayOneShot(VoiceId voice, const AudioClipPtr& clip, float
     impl_->channelTaken[static_cast<std::size_t>(channel)] = false;
     return;
   }
-  v.oneShots.push_back({channel, volumeScale});
+  v.oneShots.push_back({channel, volumeScale, clip});
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {

@@ -35,6 +35,8 @@ class SdlMixerBackend final : public AudioBackend {
   const std::string& Driver() const;
   // The device is playing the voice's main clip (paused counts as playing).
   bool IsVoiceSounding(VoiceId voice) const;
+  // How many channels the device plays for the voice: its main clip and its one-shots.
+  int SoundingChannels(VoiceId voice) const;
 
   void Play(VoiceId voice, const AudioClipPtr& clip, float volume, float pitch, bool loop) override;
   void Pause(VoiceId voice) override;

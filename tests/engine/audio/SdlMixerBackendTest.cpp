@@ -41,8 +41,14 @@ TEST_F(SdlMixerBackendTest, OpensAndPlaysOnTheDummyDriver) {
   EXPECT_TRUE(music->IsPlaying());
   EXPECT_TRUE(device.IsVoiceSounding(music->Voice()));
 
+  // Each clip is dropped by the caller at once, and there are more than the first channel pool.
+  // The dummy driver plays in real time, so 5 s clips are all still sounding when counted.
   AudioSource* effects = MakeSource("sfx");
-  for (int i = 0; i < 40; ++i) effects->PlayOneShot(Tone("coin", 0.05, 44100), 0.5f);  // more than the first pool
+  for (int i = 0; i < 20; ++i) effects->PlayOneShot(Tone("coin", 5.0, 8000), 0.5f);
+  EXPECT_EQ(device.SoundingChannels(effects->Voice()), 20);
+  effects->Stop();
+  EXPECT_EQ(device.SoundingChannels(effects->Voice()), 0);
+
   music->SetPitch(1.5f);
   music->Play();
   AudioMixer::Master().SetMuted(true);
