@@ -16,6 +16,8 @@ class GameManager : public MonoSingleton<GameManager> {
   int32_t Player_BoosterLevel = 1;
   // 1 at race start, plus one for every computer racer that finishes first.
   int32_t Current_Player_Rank = 1;
+  // True while a race is in progress.
+  bool GamePlayingState = false;
 };
 
 }  // namespace Korvane
