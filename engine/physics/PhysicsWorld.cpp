@@ -1,0 +1,962 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace detail {
+
+namespace {
+
+// The sweep-and-prune broadphase keeps its pairs in an order that depends only on the
+// coordinates and the order objects were added (a tree broadphase also depends on where its
+// nodes landed in memory), which is what makes two runs of one scene agree bit for bit.
+constexpr float kWorldHalfExtent = 100000.0f;
+constexpr unsigned kMaxCollisionObjects = 8192;
+// Bullet multiplies the frictions of the two surfaces; two default surfaces meet at 0.6.
+constexpr float kSurfaceFriction = 0.7745967f;
+constexpr float kMinimumHalfExtent = 0.0005f;
+constexpr float kMaximumMargin = 0.04f;
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+bool Frozen(RigidbodyConstraints value, RigidbodyConstraints flag) { return (value & flag) == flag; }
+
+std::array<bool, 3> FrozenPosition(RigidbodyConstraints c) {
+  return {Frozen(c, RigidbodyConstraints::FreezePositionX), Frozen(c, RigidbodyConstraints::FreezePositionY),
+          Frozen(c, RigidbodyConstraints::FreezePositionZ)};
+}
+
+std::array<bool, 3> FrozenRotation(RigidbodyConstraints c) {
+  return {Frozen(c, RigidbodyConstraints::FreezeRotationX), Frozen(c, RigidbodyConstraints::FreezeRotationY),
+          Frozen(c, RigidbodyConstraints::FreezeRotationZ)};
+}
+
+// Sets a box's outer half extents, with a margin (Bullet's rounding of edges, taken from
+// inside the box) small enough for small boxes. Resizing in place keeps a body's child
+// indices, so the contacts it already has are kept too.
+void ResizeBox(btBoxShape& box, const btVector3& halfExtents) {
+  const btScalar margin = std::min(kMaximumMargin, 0.2f * halfExtents[halfExtents.minAxis()]);
+  box.setLocalScaling(btVector3(1, 1, 1));
+  box.setImplicitShapeDimensions(halfExtents - btVector3(margin, margin, margin));
+  box.btConvexInternalShape::setMargin(margin);
+}
+
+glm::mat4 LocalMatrix(const Transform& t) {
+  return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+         glm::scale(glm::mat4(1.0f), t.LocalScale());
+}
+
+}  // namespace
+
+struct BodySlot;
+struct ColliderSlot;
+
+// What a Bullet collision object stands for (its user pointer): a body's compound of solid
+// colliders (body set, single null) or one collider of its own (single set; body set when
+// the collider is a trigger riding on a body).
+struct ObjectTag {
+  BodySlot* body = nullptr;
+  ColliderSlot* single = nullptr;
+};
+
+struct ColliderSlot {
+  enum class Place { Out, Alone, InBody };
+
+  Collider* collider = nullptr;
+  std::uint64_t id = 0;
+  Place place = Place::Out;
+  BodySlot* body = nullptr;
+  bool trigger = false;
+  int childIndex = -1;
+  btVector3 halfExtents{0, 0, 0};
+  // World pose when alone; pose relative to the body when in one.
+  btTransform pose = btTransform::getIdentity();
+  std::unique_ptr<btBoxShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  ObjectTag tag;
+};
+
+struct BodySlot {
+  Rigidbody* rigidbody = nullptr;
+  std::uint64_t id = 0;
+  bool inWorld = false;
+  bool kinematicApplied = false;
+  bool massDirty = true;
+  float massApplied = 0.0f;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  // Solid colliders in compound order, and triggers that ride on the body.
+  std::vector<ColliderSlot*> solids;
+  std::vector<ColliderSlot*> riders;
+  ObjectTag tag;
+  // Velocity going into the current step, before contacts were resolved.
+  Vector3 impactVelocity{0.0f};
+  btVector3 preStepOrigin{0, 0, 0};
+  btMatrix3x3 preStepBasis = btMatrix3x3::getIdentity();
+};
+
+class PhysicsWorldImpl;
+
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* configuration, PhysicsWorldImpl* world)
+      : btCollisionDispatcher(configuration), world_(world) {}
+  PhysicsWorldImpl& World() const { return *world_; }
+
+ private:
+  PhysicsWorldImpl* world_;
+};
+
+const ObjectTag* TagOf(const btCollisionObject* object) {
+  return object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
+}
+
+// Pairs that can never meet are not even tracked: two static colliders, and two parts of one body.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    const ObjectTag* a = TagOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const ObjectTag* b = TagOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    if (!a || !b) return false;
+    if (!a->body && !b->body) return false;
+    return a->body != b->body;
+  }
+};
+
+struct PendingContact {
+  Vector3 point;
+  Vector3 normal;  // toward the lower-id collider
+  float separation;
+};
+
+struct PendingEvent {
+  Handle<Collider> lower;
+  Handle<Collider> higher;
+  bool trigger = false;
+  // The higher side's velocity minus the lower side's.
+  Vector3 relativeVelocity{0.0f};
+  std::vector<PendingContact> contacts;
+};
+
+class PhysicsWorldImpl {
+ public:
+  explicit PhysicsWorldImpl(Engine& engine);
+  ~PhysicsWorldImpl();
+
+  void Register(Rigidbody& rigidbody);
+  void Unregister(Rigidbody& rigidbody);
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+
+  void Step(float dt);
+  void Sync();
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+               std::uint32_t layerMask, bool hitTriggers);
+
+  void SetIgnored(Collider& a, Collider& b, bool ignore);
+  bool IsIgnored(const Collider& a, const Collider& b) const;
+  void SetLayersIgnored(int a, int b, bool ignore);
+  bool LayersIgnored(int a, int b) const { return (layerIgnore_[a] >> b) & 1u; }
+
+  // Called by Bullet for every tracked pair, before its narrow phase.
+  void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // Called by Bullet between the narrow phase and the solver.
+  void FilterContacts();
+
+  Vector3 gravity{0.0f, -9.81f, 0.0f};
+  long long stepCount = 0;
+
+ private:
+  void SyncBody(BodySlot& slot);
+  void SyncCollider(ColliderSlot& slot);
+  void CreateBody(BodySlot& slot);
+  void AddBody(BodySlot& slot);
+  void RemoveBody(BodySlot& slot);
+  void Teleport(BodySlot& slot);
+  void ApplyMass(BodySlot& slot);
+  void RebuildCompound(BodySlot& slot);
+  void PlaceCollider(ColliderSlot& slot, ColliderSlot::Place place, BodySlot* owner, bool trigger,
+                     const btVector3& halfExtents, const btTransform& pose);
+  void Unplace(ColliderSlot& slot);
+  void MoveCollider(ColliderSlot& slot, const btTransform& pose);
+  bool HasRoom();
+
+  void ApplyForces(float dt);
+  void WriteBack();
+  std::vector<PendingEvent> CollectEvents();
+  void Deliver(const std::vector<PendingEvent>& events);
+  void DeliverSide(const PendingEvent& event, bool lowerSide);
+
+  ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
+  bool Ignored(const ColliderSlot& a, const ColliderSlot& b) const;
+  bool MayMeet(const btCollisionObject* a, const btCollisionObject* b) const;
+  bool HasIgnoreRules() const { return ignoreRuleCount_ > 0 || !ignoredPairs_.empty(); }
+  std::uint64_t IdOf(Collider& collider);
+
+  Engine& engine_;
+  std::uint64_t nextId_ = 1;
+  std::array<std::uint32_t, PhysicsWorld::kLayerCount> layerIgnore_{};
+  int ignoreRuleCount_ = 0;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
+  std::vector<std::unique_ptr<BodySlot>> bodies_;
+  std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  // Collider pairs (lower id first, sorted) that touched at the end of the last step.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
+  unsigned objectCount_ = 0;
+  bool limitReported_ = false;
+
+  PairFilter filter_;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<bt32BitAxisSweep3> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+};
+
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* configuration, PhysicsWorldImpl* owner)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+
+ protected:
+  void solveConstraints(btContactSolverInfo& solverInfo) override {
+    owner_->FilterContacts();
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+  }
+
+ private:
+  PhysicsWorldImpl* owner_;
+};
+
+namespace {
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  static_cast<Dispatcher&>(dispatcher).World().NearPair(pair, dispatcher, info);
+}
+
+}  // namespace
+
+PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<Dispatcher>(configuration_.get(), this);
+  dispatcher_->setNearCallback(&NearCallback);
+  const btVector3 extent(kWorldHalfExtent, kWorldHalfExtent, kWorldHalfExtent);
+  broadphase_ = std::make_unique<bt32BitAxisSweep3>(-extent, extent, kMaxCollisionObjects, nullptr, true);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                           configuration_.get(), this);
+  // Gravity, drag and forces are applied by this world before each step, so Bullet adds none.
+  world_->setGravity(btVector3(0, 0, 0));
+  // Static colliders only move when their transform does; their bounds are refreshed then.
+  world_->setForceUpdateAllAabbs(false);
+  world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  for (auto& c : colliders_) {
+    if (c->place != ColliderSlot::Place::Out) Unplace(*c);
+    c->collider->world_ = nullptr;
+    c->collider->slot_ = nullptr;
+  }
+  for (auto& b : bodies_) {
+    if (b->inWorld) RemoveBody(*b);
+    b->rigidbody->world_ = nullptr;
+    b->rigidbody->slot_ = nullptr;
+  }
+  colliders_.clear();
+  bodies_.clear();
+}
+
+// ---- registration ----
+
+void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
+  if (rigidbody.slot_) return;
+  auto slot = std::make_unique<BodySlot>();
+  slot->rigidbody = &rigidbody;
+  slot->id = nextId_++;
+  slot->tag.body = slot.get();
+  rigidbody.slot_ = slot.get();
+  bodies_.push_back(std::move(slot));
+}
+
+void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
+  BodySlot* slot = rigidbody.slot_;
+  rigidbody.slot_ = nullptr;
+  rigidbody.world_ = nullptr;
+  if (!slot) return;
+  if (slot->inWorld) RemoveBody(*slot);
+  std::erase_if(bodies_, [&](const auto& b) { return b.get() == slot; });
+}
+
+void PhysicsWorldImpl::Register(Collider& collider) {
+  if (collider.slot_) return;
+  auto slot = std::make_unique<ColliderSlot>();
+  slot->collider = &collider;
+  slot->id = nextId_++;
+  collider.slot_ = slot.get();
+  colliders_.push_back(std::move(slot));
+}
+
+void PhysicsWorldImpl::Unregister(Collider& collider) {
+  ColliderSlot* slot = collider.slot_;
+  collider.slot_ = nullptr;
+  collider.world_ = nullptr;
+  if (!slot) return;
+  if (slot->place != ColliderSlot::Place::Out) Unplace(*slot);
+  const std::uint64_t id = slot->id;
+  std::erase_if(ignoredPairs_, [id](const auto& p) { return p.first == id || p.second == id; });
+  std::erase_if(colliders_, [&](const auto& c) { return c.get() == slot; });
+}
+
+std::uint64_t PhysicsWorldImpl::IdOf(Collider& collider) {
+  if (&collider.GetScene().GetEngine() != &engine_)
+    throw std::logic_error("The collider belongs to another engine's physics world.");
+  if (!collider.slot_) {
+    // Ignore rules may be set up before the collider's object is first activated.
+    Register(collider);
+    collider.world_ = &engine_.Get<PhysicsWorld>();
+  }
+  return collider.slot_->id;
+}
+
+// ---- scene to Bullet ----
+
+void PhysicsWorldImpl::Sync() {
+  for (auto& b : bodies_) SyncBody(*b);
+  for (auto& c : colliders_) SyncCollider(*c);
+  for (auto& b : bodies_)
+    if (b->inWorld && b->massDirty) ApplyMass(*b);
+}
+
+void PhysicsWorldImpl::SyncBody(BodySlot& slot) {
+  Rigidbody& rb = *slot.rigidbody;
+  if (!rb.IsAlive() || !rb.GetGameObject().ActiveInHierarchy()) {
+    if (slot.inWorld) RemoveBody(slot);
+    return;
+  }
+  const Transform& t = rb.GetTransform();
+  const Vector3 position = t.Position();
+  const Quaternion rotation = t.Rotation();
+  bool teleport = !slot.inWorld || rb.poseRequested_;
+  if (position != rb.writtenPosition_ || rotation != rb.writtenRotation_) {
+    // Game code moved the transform (or a parent of it): the body follows.
+    rb.position_ = position;
+    rb.rotation_ = rotation;
+    teleport = true;
+  }
+  rb.writtenPosition_ = position;
+  rb.writtenRotation_ = rotation;
+  rb.poseRequested_ = false;
+  if (!slot.body) CreateBody(slot);
+  if (!slot.inWorld) {
+    if (!HasRoom()) return;
+    AddBody(slot);
+  }
+  if (teleport) Teleport(slot);
+  if (rb.isKinematic_ != slot.kinematicApplied || rb.mass_ != slot.massApplied) slot.massDirty = true;
+  const auto position3 = FrozenPosition(rb.constraints_);
+  const auto rotation3 = FrozenRotation(rb.constraints_);
+  slot.body->setLinearFactor(
+      btVector3(position3[0] ? 0.0f : 1.0f, position3[1] ? 0.0f : 1.0f, position3[2] ? 0.0f : 1.0f));
+  slot.body->setAngularFactor(
+      btVector3(rotation3[0] ? 0.0f : 1.0f, rotation3[1] ? 0.0f : 1.0f, rotation3[2] ? 0.0f : 1.0f));
+}
+
+void PhysicsWorldImpl::SyncCollider(ColliderSlot& slot) {
+  using Place = ColliderSlot::Place;
+  Collider& col = *slot.collider;
+  bool wanted = col.IsAlive() && col.enabled_ && col.GetGameObject().ActiveInHierarchy();
+  BodySlot* owner = nullptr;
+  if (wanted)
+    if (Rigidbody* rb = col.AttachedRigidbody()) {
+      owner = rb->slot_;
+      wanted = owner && owner->inWorld;
+    }
+  if (!wanted) {
+    if (slot.place != Place::Out) Unplace(slot);
+    return;
+  }
+
+  const Transform& t = col.GetTransform();
+  const Vector3 scale = t.LossyScale();
+  const Vector3 half = glm::max(glm::abs(col.LocalBoxSize() * scale) * 0.5f, Vector3(kMinimumHalfExtent));
+  const btVector3 halfExtents = ToBt(half);
+  const bool trigger = col.isTrigger_;
+  const Place place = (owner && !trigger) ? Place::InBody : Place::Alone;
+
+  btTransform pose;
+  if (owner) {
+    // Pose relative to the body from the local transforms between the two, so it does not
+    // pick up rounding from the body's world pose as the body moves.
+    const Transform& bodyTransform = owner->rigidbody->GetTransform();
+    glm::mat4 chain(1.0f);
+    Quaternion rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const Transform* p = &t; p && p != &bodyTransform; p = p->GetParent()) {
+      chain = LocalMatrix(*p) * chain;
+      rotation = p->LocalRotation() * rotation;
+    }
+    const Vector3 centre = Vector3(chain * glm::vec4(col.center_, 1.0f)) * bodyTransform.LossyScale();
+    pose = btTransform(ToBt(glm::normalize(rotation)), ToBt(centre));
+    if (place == Place::Alone) pose = owner->body->getWorldTransform() * pose;
+  } else {
+    pose = btTransform(ToBt(glm::normalize(t.Rotation())), ToBt(t.TransformPoint(col.center_)));
+  }
+
+  if (slot.place != place || slot.body != owner || slot.trigger != trigger) {
+    if (slot.place != Place::Out) Unplace(slot);
+    PlaceCollider(slot, place, owner, trigger, halfExtents, pose);
+    return;
+  }
+  const bool resized = slot.halfExtents != halfExtents;
+  if (resized) {
+    slot.halfExtents = halfExtents;
+    ResizeBox(*slot.shape, halfExtents);
+  }
+  if (resized || !(slot.pose == pose)) MoveCollider(slot, pose);
+}
+
+bool PhysicsWorldImpl::HasRoom() {
+  if (objectCount_ < kMaxCollisionObjects - 1) return true;
+  if (!limitReported_) {
+    limitReported_ = true;
+    Log::Error(fmt::format("The physics world holds at most {} colliders and bodies; the rest are left out.",
+                           kMaxCollisionObjects - 1));
+  }
+  return false;
+}
+
+void PhysicsWorldImpl::CreateBody(BodySlot& slot) {
+  slot.compound = std::make_unique<btCompoundShape>(false, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, slot.compound.get(), btVector3(0, 0, 0));
+  info.m_friction = kSurfaceFriction;
+  info.m_restitution = 0.0f;
+  info.m_linearDamping = 0.0f;
+  info.m_angularDamping = 0.0f;
+  slot.body = std::make_unique<btRigidBody>(info);
+  slot.body->setUserPointer(&slot.tag);
+  // No gyroscopic term: it would turn a body about an axis its constraints hold still.
+  slot.body->setFlags(0);
+  slot.body->setSleepingThresholds(0.0f, 0.0f);
+}
+
+void PhysicsWorldImpl::AddBody(BodySlot& slot) {
+  btRigidBody& body = *slot.body;
+  // Bullet files a body as moving or fixed when it is added; it goes in as a moving one and
+  // is made kinematic afterwards if need be.
+  body.setCollisionFlags(body.getCollisionFlags() &
+                         ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+  body.setMassProps(1.0f, btVector3(0, 0, 0));
+  world_->addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  body.setGravity(btVector3(0, 0, 0));
+  slot.inWorld = true;
+  slot.kinematicApplied = false;
+  slot.massDirty = true;
+  ++objectCount_;
+}
+
+void PhysicsWorldImpl::RemoveBody(BodySlot& slot) {
+  world_->removeRigidBody(slot.body.get());
+  slot.inWorld = false;
+  --objectCount_;
+  for (ColliderSlot* rider : std::vector<ColliderSlot*>(slot.riders)) Unplace(*rider);
+  for (ColliderSlot* solid : slot.solids) {
+    solid->place = ColliderSlot::Place::Out;
+    solid->body = nullptr;
+    solid->childIndex = -1;
+  }
+  slot.solids.clear();
+  RebuildCompound(slot);
+}
+
+void PhysicsWorldImpl::Teleport(BodySlot& slot) {
+  const Rigidbody& rb = *slot.rigidbody;
+  const btTransform pose(ToBt(rb.rotation_), ToBt(rb.position_));
+  slot.body->setCenterOfMassTransform(pose);
+  // A teleport is not a sweep: a kinematic body must not get the jump as its velocity.
+  slot.body->setInterpolationWorldTransform(pose);
+  if (slot.inWorld) world_->updateSingleAabb(slot.body.get());
+}
+
+void PhysicsWorldImpl::ApplyMass(BodySlot& slot) {
+  const Rigidbody& rb = *slot.rigidbody;
+  btRigidBody& body = *slot.body;
+  if (rb.isKinematic_) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMassProps(0.0f, btVector3(0, 0, 0));
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+  } else {
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    btVector3 inertia(0, 0, 0);
+    if (slot.compound->getNumChildShapes() > 0) slot.compound->calculateLocalInertia(rb.mass_, inertia);
+    body.setMassProps(rb.mass_, inertia);
+  }
+  body.updateInertiaTensor();
+  slot.kinematicApplied = rb.isKinematic_;
+  slot.massApplied = rb.mass_;
+  slot.massDirty = false;
+}
+
+void PhysicsWorldImpl::RebuildCompound(BodySlot& slot) {
+  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(slot.solids.size()));
+  for (std::size_t i = 0; i < slot.solids.size(); ++i) {
+    slot.solids[i]->childIndex = static_cast<int>(i);
+    compound->addChildShape(slot.solids[i]->pose, slot.solids[i]->shape.get());
+  }
+  slot.body->setCollisionShape(compound.get());
+  if (slot.inWorld && slot.body->getBroadphaseHandle()) {
+    // Contact caches hold child indices of the old compound.
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(slot.body->getBroadphaseHandle(), dispatcher_.get());
+    world_->updateSingleAabb(slot.body.get());
+  }
+  slot.compound = std::move(compound);
+  slot.massDirty = true;
+}
+
+void PhysicsWorldImpl::PlaceCollider(ColliderSlot& slot, ColliderSlot::Place place, BodySlot* owner, bool trigger,
+                                     const btVector3& halfExtents, const btTransform& pose) {
+  if (place == ColliderSlot::Place::Alone && !HasRoom()) return;
+  slot.shape = std::make_unique<btBoxShape>(halfExtents);
+  ResizeBox(*slot.shape, halfExtents);
+  slot.halfExtents = halfExtents;
+  slot.trigger = trigger;
+  slot.body = owner;
+  slot.pose = pose;
+  slot.place = place;
+  if (place == ColliderSlot::Place::InBody) {
+    owner->solids.push_back(&slot);
+    RebuildCompound(*owner);
+    return;
+  }
+  slot.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& object = *slot.object;
+  object.setCollisionShape(slot.shape.get());
+  object.setWorldTransform(pose);
+  object.setInterpolationWorldTransform(pose);
+  object.setFriction(kSurfaceFriction);
+  object.setRestitution(0.0f);
+  int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  slot.tag.body = owner;
+  slot.tag.single = &slot;
+  object.setUserPointer(&slot.tag);
+  world_->addCollisionObject(&object, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  object.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  if (owner) owner->riders.push_back(&slot);
+  ++objectCount_;
+}
+
+void PhysicsWorldImpl::Unplace(ColliderSlot& slot) {
+  if (slot.place == ColliderSlot::Place::InBody) {
+    BodySlot& owner = *slot.body;
+    std::erase(owner.solids, &slot);
+    RebuildCompound(owner);
+  } else if (slot.place == ColliderSlot::Place::Alone) {
+    world_->removeCollisionObject(slot.object.get());
+    slot.object.reset();
+    --objectCount_;
+    if (slot.body) std::erase(slot.body->riders, &slot);
+  }
+  slot.place = ColliderSlot::Place::Out;
+  slot.body = nullptr;
+  slot.childIndex = -1;
+  slot.tag = ObjectTag{};
+}
+
+void PhysicsWorldImpl::MoveCollider(ColliderSlot& slot, const btTransform& pose) {
+  slot.pose = pose;
+  if (slot.place == ColliderSlot::Place::InBody) {
+    slot.body->compound->updateChildTransform(slot.childIndex, pose, true);
+    world_->updateSingleAabb(slot.body->body.get());
+    slot.body->massDirty = true;
+  } else {
+    slot.object->setWorldTransform(pose);
+    slot.object->setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(slot.object.get());
+  }
+}
+
+// ---- filtering ----
+
+ColliderSlot* PhysicsWorldImpl::Resolve(const btCollisionObject* object, int childIndex) const {
+  const ObjectTag* tag = TagOf(object);
+  if (!tag) return nullptr;
+  if (tag->single) return tag->single;
+  if (!tag->body) return nullptr;
+  const auto& solids = tag->body->solids;
+  if (childIndex >= 0 && childIndex < static_cast<int>(solids.size())) return solids[childIndex];
+  return solids.size() == 1 ? solids.front() : nullptr;
+}
+
+bool PhysicsWorldImpl::Ignored(const ColliderSlot& a, const ColliderSlot& b) const {
+  if (LayersIgnored(a.collider->layer_, b.collider->layer_)) return true;
+  if (ignoredPairs_.empty()) return false;
+  return ignoredPairs_.count({std::min(a.id, b.id), std::max(a.id, b.id)}) > 0;
+}
+
+bool PhysicsWorldImpl::MayMeet(const btCollisionObject* a, const btCollisionObject* b) const {
+  const ObjectTag* tagA = TagOf(a);
+  const ObjectTag* tagB = TagOf(b);
+  if (!tagA || !tagB) return false;
+  const auto isTrigger = [](const ObjectTag* tag) { return tag->single && tag->single->trigger; };
+  const auto isMoving = [](const ObjectTag* tag) { return tag->body && !tag->single && !tag->body->kinematicApplied; };
+  // Solid shapes meet only when one of them belongs to a moving body; kinematic and static
+  // solids pass through each other without a word.
+  return isTrigger(tagA) || isTrigger(tagB) || isMoving(tagA) || isMoving(tagB);
+}
+
+void PhysicsWorldImpl::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+  if (!MayMeet(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+               static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsWorldImpl::FilterContacts() {
+  const bool rules = HasIgnoreRules();
+  const int manifoldCount = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifoldCount; ++m) {
+    btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    // A pair skipped by the narrow phase (a body just made kinematic) keeps its old points.
+    if (!MayMeet(manifold->getBody0(), manifold->getBody1())) {
+      manifold->clearManifold();
+      continue;
+    }
+    if (!rules) continue;
+    // Ignore rules are per collider while a body's solids share one Bullet object: drop the
+    // points of ignored collider pairs before the solver sees them.
+    for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+      const btManifoldPoint& point = manifold->getContactPoint(i);
+      const ColliderSlot* a = Resolve(manifold->getBody0(), point.m_index0);
+      const ColliderSlot* b = Resolve(manifold->getBody1(), point.m_index1);
+      if (!a || !b || Ignored(*a, *b)) manifold->removeContactPoint(i);
+    }
+  }
+}
+
+void PhysicsWorldImpl::SetIgnored(Collider& a, Collider& b, bool ignore) {
+  const std::uint64_t idA = IdOf(a);
+  const std::uint64_t idB = IdOf(b);
+  const std::pair key(std::min(idA, idB), std::max(idA, idB));
+  if (ignore) {
+    ignoredPairs_.insert(key);
+  } else {
+    ignoredPairs_.erase(key);
+  }
+}
+
+bool PhysicsWorldImpl::IsIgnored(const Collider& a, const Collider& b) const {
+  if (!a.slot_ || !b.slot_) return false;
+  return ignoredPairs_.count({std::min(a.slot_->id, b.slot_->id), std::max(a.slot_->id, b.slot_->id)}) > 0;
+}
+
+void PhysicsWorldImpl::SetLayersIgnored(int a, int b, bool ignore) {
+  for (int layer : {a, b})
+    if (layer < 0 || layer >= PhysicsWorld::kLayerCount)
+      throw std::out_of_range(fmt::format("Layer {} is outside 0 to {}", layer, PhysicsWorld::kLayerCount - 1));
+  if (ignore) {
+    layerIgnore_[a] |= 1u << b;
+    layerIgnore_[b] |= 1u << a;
+  } else {
+    layerIgnore_[a] &= ~(1u << b);
+    layerIgnore_[b] &= ~(1u << a);
+  }
+  ignoreRuleCount_ = 0;
+  for (std::uint32_t bits : layerIgnore_) ignoreRuleCount_ += bits != 0;
+}
+
+// ---- the step ----
+
+void PhysicsWorldImpl::Step(float dt) {
+  ++stepCount;
+  Sync();
+  ApplyForces(dt);
+  world_->stepSimulation(dt, 0);
+  WriteBack();
+  Deliver(CollectEvents());
+}
+
+void PhysicsWorldImpl::ApplyForces(float dt) {
+  for (auto& slotPtr : bodies_) {
+    BodySlot& slot = *slotPtr;
+    Rigidbody& rb = *slot.rigidbody;
+    slot.impactVelocity = Vector3(0.0f);
+    if (!slot.inWorld || rb.isKinematic_) {
+      rb.ClearForces();
+      continue;
+    }
+    Vector3 v = rb.velocity_;
+    Vector3 w = rb.angularVelocity_;
+    const float inverseMass = 1.0f / rb.mass_;
+    if (rb.useGravity_) v += gravity * dt;
+    v += rb.force_ * (inverseMass * dt) + rb.acceleration_ * dt + rb.impulse_ * inverseMass + rb.velocityChange_;
+    rb.ClearForces();
+    if (rb.drag_ > 0.0f) v *= 1.0f / (1.0f + rb.drag_ * dt);
+    if (rb.angularDrag_ > 0.0f) w *= 1.0f / (1.0f + rb.angularDrag_ * dt);
+    const auto position3 = FrozenPosition(rb.constraints_);
+    const auto rotation3 = FrozenRotation(rb.constraints_);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (position3[axis]) v[axis] = 0.0f;
+      if (rotation3[axis]) w[axis] = 0.0f;
+    }
+    slot.impactVelocity = v;
+    slot.preStepOrigin = slot.body->getWorldTransform().getOrigin();
+    slot.preStepBasis = slot.body->getWorldTransform().getBasis();
+    slot.body->setLinearVelocity(ToBt(v));
+    slot.body->setAngularVelocity(ToBt(w));
+  }
+}
+
+void PhysicsWorldImpl::WriteBack() {
+  for (auto& slotPtr : bodies_) {
+    BodySlot& slot = *slotPtr;
+    if (!slot.inWorld || slot.kinematicApplied) continue;
+    Rigidbody& rb = *slot.rigidbody;
+    btTransform pose = slot.body->getWorldTransform();
+    Vector3 position = FromBt(pose.getOrigin());
+    Vector3 velocity = FromBt(slot.body->getLinearVelocity());
+    Vector3 angular = FromBt(slot.body->getAngularVelocity());
+    const Vector3 before = FromBt(slot.preStepOrigin);
+    const auto position3 = FrozenPosition(rb.constraints_);
+    const auto rotation3 = FrozenRotation(rb.constraints_);
+    bool corrected = false;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (position3[axis]) {
+        // The solver's position correction does not honour the factors exactly.
+        corrected = corrected || position[axis] != before[axis];
+        position[axis] = before[axis];
+        velocity[axis] = 0.0f;
+      }
+      if (rotation3[axis]) angular[axis] = 0.0f;
+    }
+    const bool rotationFrozen = rotation3[0] && rotation3[1] && rotation3[2];
+    if (rotationFrozen && !(pose.getBasis() == slot.preStepBasis)) {
+      pose.setBasis(slot.preStepBasis);
+      corrected = true;
+    }
+    if (corrected) {
+      pose.setOrigin(ToBt(position));
+      slot.body->setCenterOfMassTransform(pose);
+    }
+    slot.body->setLinearVelocity(ToBt(velocity));
+    slot.body->setAngularVelocity(ToBt(angular));
+    rb.position_ = position;
+    // A fully frozen rotation keeps the quaternion the game gave, untouched by matrix round trips.
+    if (!rotationFrozen) rb.rotation_ = glm::normalize(FromBt(pose.getRotation()));
+    rb.velocity_ = velocity;
+    rb.angularVelocity_ = angular;
+    Transform& t = rb.GetTransform();
+    t.SetPosition(rb.position_);
+    t.SetRotation(rb.rotation_);
+    rb.writtenPosition_ = t.Position();
+    rb.writtenRotation_ = t.Rotation();
+  }
+}
+
+// ---- events ----
+
+std::vector<PendingEvent> PhysicsWorldImpl::CollectEvents() {
+  struct Touch {
+    ColliderSlot* lower = nullptr;
+    ColliderSlot* higher = nullptr;
+    bool trigger = false;
+    std::vector<PendingContact> contacts;
+  };
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> now;
+  const int manifoldCount = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifoldCount; ++m) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    for (int i = 0; i < manifold->getNumContacts(); ++i) {
+      const btManifoldPoint& point = manifold->getContactPoint(i);
+      ColliderSlot* a = Resolve(manifold->getBody0(), point.m_index0);
+      ColliderSlot* b = Resolve(manifold->getBody1(), point.m_index1);
+      if (!a || !b || a == b) continue;
+      const bool aLower = a->id < b->id;
+      Touch& touch = now[{std::min(a->id, b->id), std::max(a->id, b->id)}];
+      touch.lower = aLower ? a : b;
+      touch.higher = aLower ? b : a;
+      touch.trigger = a->trigger || b->trigger;
+      // Bullet's normal points from body 1 toward body 0.
+      const Vector3 normal = FromBt(point.m_normalWorldOnB) * (aLower ? 1.0f : -1.0f);
+      const Vector3 at = (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB())) * 0.5f;
+      touch.contacts.push_back({at, normal, point.getDistance()});
+    }
+  }
+  const auto velocityOf = [](const ColliderSlot* slot) {
+    return slot->body ? slot->body->impactVelocity : Vector3(0.0f);
+  };
+  std::vector<PendingEvent> events;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;
+  touching.reserve(now.size());
+  for (auto& [key, touch] : now) {
+    touching.push_back(key);
+    if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+    PendingEvent& event = events.emplace_back();
+    event.lower = touch.lower->collider;
+    event.higher = touch.higher->collider;
+    event.trigger = touch.trigger;
+    if (!touch.trigger) {
+      event.relativeVelocity = velocityOf(touch.higher) - velocityOf(touch.lower);
+      event.contacts = std::move(touch.contacts);
+    }
+  }
+  touching_ = std::move(touching);
+  return events;
+}
+
+void PhysicsWorldImpl::Deliver(const std::vector<PendingEvent>& events) {
+  for (const PendingEvent& event : events) {
+    DeliverSide(event, true);
+    DeliverSide(event, false);
+  }
+}
+
+void PhysicsWorldImpl::DeliverSide(const PendingEvent& event, bool lowerSide) {
+  const Handle<Collider>& self = lowerSide ? event.lower : event.higher;
+  const Handle<Collider>& other = lowerSide ? event.higher : event.lower;
+  if (!self || !other) return;
+  // The collider's object hears of it, and so does its body's object (where the behaviour
+  // driving the body usually sits) when that is another object.
+  std::array<Handle<GameObject>, 2> targets{Handle<GameObject>(&self->GetGameObject()), Handle<GameObject>()};
+  if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &self->GetGameObject())
+    targets[1] = Handle<GameObject>(&rb->GetGameObject());
+  Scene& scene = engine_.GetScene();
+  const float sign = lowerSide ? 1.0f : -1.0f;
+  for (const Handle<GameObject>& target : targets) {
+    if (!target || !self || !other) continue;
+    if (event.trigger) {
+      scene.SendTriggerEnter(*target, *other);
+      continue;
+    }
+    std::vector<ContactPoint> contacts;
+    contacts.reserve(event.contacts.size());
+    for (const PendingContact& c : event.contacts)
+      contacts.push_back({c.point, c.normal * sign, c.separation, self.Get(), other.Get()});
+    Collision collision(*other, *self, event.relativeVelocity * sign, std::move(contacts));
+    scene.SendCollisionEnter(*target, collision);
+  }
+}
+
+// ---- queries ----
+
+namespace {
+class RayCallback : public btCollisionWorld::RayResultCallback {
+ public:
+  using Resolver = std::function<ColliderSlot*(const btCollisionObject*, int)>;
+  RayCallback(Resolver resolve, std::uint32_t layerMask, bool hitTriggers)
+      : resolve_(std::move(resolve)), layerMask_(layerMask), hitTriggers_(hitTriggers) {}
+
+  bool needsCollision(btBroadphaseProxy* /*proxy*/) const override { return true; }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderSlot* slot = resolve_(result.m_collisionObject, child);
+    if (!slot || (slot->trigger && !hitTriggers_) || !((layerMask_ >> slot->collider->Layer()) & 1u))
+      return m_closestHitFraction;
+    if (result.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = result.m_collisionObject;
+    hit = slot;
+    normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    return result.m_hitFraction;
+  }
+
+  ColliderSlot* hit = nullptr;
+  btVector3 normal{0, 0, 0};
+
+ private:
+  Resolver resolve_;
+  std::uint32_t layerMask_;
+  bool hitTriggers_;
+};
+}  // namespace
+
+bool PhysicsWorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                               std::uint32_t layerMask, bool hitTriggers) {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
+  Sync();
+  const Vector3 to = origin + direction / length * maxDistance;
+  RayCallback callback([this](const btCollisionObject* o, int child) { return Resolve(o, child); }, layerMask,
+                       hitTriggers);
+  world_->rayTest(ToBt(origin), ToBt(to), callback);
+  if (!callback.hit) return false;
+  if (hit) {
+    const float fraction = callback.m_closestHitFraction;
+    hit->point = origin + (to - origin) * fraction;
+    hit->normal = glm::normalize(FromBt(callback.normal));
+    hit->distance = fraction * maxDistance;
+    hit->collider = callback.hit->collider;
+    hit->rigidbody = callback.hit->collider->AttachedRigidbody();
+  }
+  return true;
+}
+
+}  // namespace detail
+
+// ---- the public face ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<detail::PhysicsWorldImpl>(engine)) {
+  engine.AddFixedStepHook([this](float dt) { impl_->Step(dt); });
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vector3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+void PhysicsWorld::SetGravity(const Vector3& gravity) { impl_->gravity = gravity; }
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) { impl_->SetIgnored(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return impl_->IsIgnored(a, b); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->SetLayersIgnored(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+  return impl_->LayersIgnored(a, b);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                           std::uint32_t layerMask, bool hitTriggers) {
+  return impl_->Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
+}
+
+long long PhysicsWorld::StepCount() const { return impl_->stepCount; }
+
+void PhysicsWorld::Register(Rigidbody& body) {
+  impl_->Register(body);
+  body.world_ = this;
+}
+void PhysicsWorld::Unregister(Rigidbody& body) { impl_->Unregister(body); }
+void PhysicsWorld::Register(Collider& collider) {
+  impl_->Register(collider);
+  collider.world_ = this;
+}
+void PhysicsWorld::Unregister(Collider& collider) { impl_->Unregister(collider); }
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = Time::kFixedDeltaTime;
+
+GameObject* StaticBox(Scene& scene, const std::string& tag, const Vector3& centre, const Vector3& size,
+                      bool trigger = false) {
+  GameObject* go = scene.CreateGameObject(tag);
+  go->SetTag(tag);
+  go->GetTransform().SetPosition(centre);
+  go->AddComponent<BoxCollider>(size)->SetIsTrigger(trigger);
+  return go;
+}
+
+// Pushes its body forward every fixed step, like a racer's controller, and hops on terrain enters.
+class Driver : public Behaviour {
+ public:
+  explicit Driver(float push) : push_(push) {}
+  Driver(const Driver&) = default;
+  int enters = 0;
+
+ protected:
+  void FixedUpdate() override {
+    auto* rb = GetComponent<Rigidbody>();
+    if (rb->Velocity().z < 12.0f) rb->AddForce({0, 0, push_});
+  }
+  void OnTriggerEnter(Collider&) override {
+    ++enters;
+    GetComponent<Rigidbody>()->AddForce({0, 3, 0}, ForceMode::VelocityChange);
+  }
+  void OnCollisionEnter(Collision&) override { ++enters; }
+
+ private:
+  float push_;
+};
+
+// A small race: ground, ramps and terrain volumes, three racers side by side that ignore each
+// other, and a pile of tumbling boxes; returns every body's pose after the steps.
+std::vector<float> RunRace(int steps) {
+  Engine engine;
+  Scene& scene = engine.GetScene();
+  PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+  physics.IgnoreLayerCollision(8, 8, true);
+  StaticBox(scene, "Land", {0, -0.5f, 100}, {30, 1, 240});
+  GameObject* ramp = StaticBox(scene, "Land", {0, 0.2f, 30}, {30, 1, 6});
+  ramp->GetTransform().SetEulerAngles({-12, 0, 0});
+  StaticBox(scene, "ROAD", {0, 1, 20}, {30, 4, 2}, true);
+  StaticBox(scene, "FlyingZone", {0, 1, 45}, {30, 4, 2}, true);
+  std::vector<Rigidbody*> bodies;
+  for (int lane = 0; lane < 3; ++lane) {
+    GameObject* racer = scene.CreateGameObject("racer");
+    racer->GetTransform().SetPosition({(lane - 1) * 1.5f, 1.0f, 0.0f});
+    GameObject* model = scene.CreateGameObject("model");
+    model->GetTransform().SetParent(&racer->GetTransform(), false);
+    model->GetTransform().SetLocalPosition({0, 0.1f, 0});
+    model->AddComponent<BoxCollider>(Vector3(2.0f, 1.0f, 2.5f))->SetLayer(8);
+    auto* rb = racer->AddComponent<Rigidbody>();
+    rb->SetMass(2.0f + lane);
+    rb->SetDrag(0.1f);
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
+                       RigidbodyConstraints::FreezeRotationZ);
+    racer->AddComponent<Driver>(20.0f + 5.0f * lane);
+    bodies.push_back(rb);
+  }
+  for (int i = 0; i < 8; ++i) {
+    GameObject* box = scene.CreateGameObject("crate");
+    box->GetTransform().SetPosition({6.0f + 0.3f * (i % 3), 1.0f + 1.1f * i, 10.0f + 0.2f * i});
+    box->GetTransform().SetEulerAngles({10.0f * i, 25.0f * i, 5.0f});
+    box->AddComponent<BoxCollider>(Vector3(1.0f, 0.8f, 1.2f));
+    auto* rb = box->AddComponent<Rigidbody>();
+    rb->SetAngularVelocity({0.5f * i, 0.0f, 1.0f});
+    bodies.push_back(rb);
+  }
+  for (int i = 0; i < steps; ++i) {
+    if (i == 200) bodies[1]->SetIsKinematic(true);
+    if (i == 300) bodies[1]->SetIsKinematic(false);
+    engine.Step(kDt);
+  }
+  std::vector<float> out;
+  for (Rigidbody* rb : bodies) {
+    const Vector3 p = rb->Position();
+    const Quaternion q = rb->Rotation();
+    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+  }
+  for (Rigidbody* rb : bodies)
+    if (auto* driver = rb->GetComponent<Driver>()) out.push_back(static_cast<float>(driver->enters));
+  return out;
+}
+
+TEST(PhysicsDeterminism, TheSameSceneStepsBitForBitTheSameInTwoEngines) {
+  const std::vector<float> first = RunRace(500);
+  const std::vector<float> second = RunRace(500);
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+  // The race did happen: racers went down the track and met the terrain volumes.
+  EXPECT_GT(first[2], 40.0f);
+  EXPECT_GE(first.back(), 2.0f);
+}
+
+struct PhysicsWorldTest : ::testing::Test {
+  Engine engine;
+  Scene& scene = engine.GetScene();
+  PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+};
+
+TEST_F(PhysicsWorldTest, IsOneSubsystemPerEngine) { EXPECT_EQ(&engine.Get<PhysicsWorld>(), &physics); }
+
+// Records, in FixedUpdate, how many physics steps had been taken.
+class StepWatcher : public Behaviour {
+ public:
+  std::vector<long long> seen;
+
+ protected:
+  void FixedUpdate() override { seen.push_back(GetScene().GetEngine().Get<PhysicsWorld>().StepCount()); }
+};
+
+TEST_F(PhysicsWorldTest, StepsOnceForEveryFixedStepAfterTheBehaviours) {
+  auto* watcher = scene.CreateGameObject("w")->AddComponent<StepWatcher>();
+  engine.Step(kDt);
+  engine.Step(0.05f);  // two fixed steps owed
+  engine.Step(0.01f);  // completes the third
+  EXPECT_EQ(watcher->seen, (std::vector<long long>{0, 1, 2, 3}));
+  EXPECT_EQ(physics.StepCount(), 4);
+}
+
+TEST_F(PhysicsWorldTest, RaycastFindsTheNearestColliderItIsAllowedToSee) {
+  StaticBox(scene, "Land", {0, -0.5f, 0}, {10, 1, 10});
+  StaticBox(scene, "Altitude", {0, 3, 0}, {10, 1, 10}, true);
+  GameObject* high = StaticBox(scene, "Wall", {0, 6, 0}, {1, 1, 1});
+  high->GetComponent<BoxCollider>()->SetLayer(3);
+  GameObject* racer = scene.CreateGameObject("racer");
+  racer->GetTransform().SetPosition({3, 1, 0});
+  GameObject* model = scene.CreateGameObject("model");
+  model->GetTransform().SetParent(&racer->GetTransform(), false);
+  auto* box = model->AddComponent<BoxCollider>();
+  auto* rb = racer->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+
+  struct Case {
+    std::string name;
+    Vector3 origin;
+    std::uint32_t mask;
+    bool triggers;
+    std::string tag;
+    float distance;
+  };
+  const Case cases[] = {
+      {"skips triggers, hits the wall", {0, 10, 0}, PhysicsWorld::kAllLayers, false, "Wall", 3.5f},
+      {"masked wall, hits the ground", {0, 10, 0}, ~(1u << 3), false, "Land", 10.0f},
+      {"sees triggers when asked", {0, 5, 0}, PhysicsWorld::kAllLayers, true, "Altitude", 1.5f},
+      {"a body's child box", {3, 10, 0}, ~(1u << 3), false, "Untagged", 8.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(c.origin, {0, -2, 0}, 20.0f, &hit, c.mask, c.triggers));
+    EXPECT_EQ(hit.collider->GetGameObject().Tag(), c.tag);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.y, c.origin.y - c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({3, 10, 0}, {0, -1, 0}, 20.0f, &hit));
+  EXPECT_EQ(hit.collider, box);
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, 1, 0}, 20.0f, &hit));
+  EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 2.0f, &hit));
+}
+
+TEST_F(PhysicsWorldTest, ChildCollidersSitWhereTheirTransformsPutThem) {
+  struct Case {
+    std::string name;
+    Vector3 childPosition;
+    Vector3 childEuler;
+    Vector3 childScale;
+    Vector3 size;
+    Vector3 centre;
+    float bodyScale;
+    float top;  // of the box, seen from above the body's x, z
+  };
+  const Case cases[] = {
+      {"on the body's origin", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1.0f, 0.5f},
+      {"raised child", {0, 1, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 1.0f, 1.5f},
+      {"long child turned on its end", {0, 1, 0}, {0, 0, 90}, {1, 1, 1}, {2, 1, 1}, {0, 0, 0}, 1.0f, 2.0f},
+      {"scaled child with a centre", {0, 0, 0}, {0, 0, 0}, {1, 3, 1}, {1, 1, 1}, {0, 0.5f, 0}, 1.0f, 3.0f},
+      {"scaled body", {0, 1, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, 2.0f, 3.0f},
+  };
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* racer = scene.CreateGameObject("racer");
+    racer->GetTransform().SetPosition({x, 0, 0});
+    racer->GetTransform().SetLocalScale(Vector3(c.bodyScale));
+    GameObject* model = scene.CreateGameObject("model");
+    model->GetTransform().SetParent(&racer->GetTransform(), false);
+    model->GetTransform().SetLocalPosition(c.childPosition);
+    model->GetTransform().SetLocalEulerAngles(c.childEuler);
+    model->GetTransform().SetLocalScale(c.childScale);
+    auto* box = model->AddComponent<BoxCollider>(c.size);
+    box->SetCenter(c.centre);
+    racer->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    engine.Step(kDt);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({x, 10, 0}, {0, -1, 0}, 20.0f, &hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
+    x += 10.0f;
+  }
+}
+
+TEST_F(PhysicsWorldTest, ShapeChangesTakeEffectAtTheNextStep) {
+  GameObject* wall = StaticBox(scene, "Wall", {0, 0, 0}, {1, 1, 1});
+  auto* box = wall->GetComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+  box->SetSize({1, 4, 1});
+  engine.Step(kDt);
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+  box->SetCenter({0, 1, 0});
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit));
+  EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+  box->SetIsTrigger(true);
+  EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit));
+  EXPECT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit, PhysicsWorld::kAllLayers, true));
+}
+
+TEST_F(PhysicsWorldTest, LayersAreZeroToThirtyOne) {
+  auto* box = scene.CreateGameObject("b")->AddComponent<BoxCollider>();
+  box->SetLayer(31);
+  EXPECT_EQ(box->Layer(), 31);
+  EXPECT_THROW(box->SetLayer(32), std::out_of_range);
+  EXPECT_THROW(box->SetLayer(-1), std::out_of_range);
+  EXPECT_THROW(physics.IgnoreLayerCollision(0, 32, true), std::out_of_range);
+  physics.IgnoreLayerCollision(2, 5, true);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(5, 2));
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(2, 2));
+  physics.IgnoreLayerCollision(5, 2, false);
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(2, 5));
+}
+
+TEST_F(PhysicsWorldTest, IgnoreCollisionWorksBeforeTheCollidersAreActive) {
+  GameObject* a = scene.CreateGameObject("a");
+  a->SetActive(false);
+  auto* boxA = a->AddComponent<BoxCollider>();
+  auto* boxB = scene.CreateGameObject("b")->AddComponent<BoxCollider>();
+  physics.IgnoreCollision(*boxA, *boxB);
+  EXPECT_TRUE(physics.GetIgnoreCollision(*boxB, *boxA));
+  physics.IgnoreCollision(*boxA, *boxB, false);
+  EXPECT_FALSE(physics.GetIgnoreCollision(*boxA, *boxB));
+}
+
+TEST_F(PhysicsWorldTest, CopiesOfABodyTemplateSimulateOnTheirOwn) {
+  StaticBox(scene, "Land", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* original = scene.CreateGameObject("crate");
+  original->GetTransform().SetPosition({-3, 2, 0});
+  original->AddComponent<BoxCollider>();
+  original->AddComponent<Rigidbody>()->SetMass(5.0f);
+  GameObject* copy = scene.Instantiate(*original);
+  copy->GetComponent<Rigidbody>()->MovePosition({3, 4, 0});
+  for (int i = 0; i < 150; ++i) engine.Step(kDt);
+  EXPECT_EQ(copy->GetComponent<Rigidbody>()->Mass(), 5.0f);
+  EXPECT_NEAR(original->GetTransform().Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(copy->GetTransform().Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(copy->GetTransform().Position().x, 3.0f, 1e-3f);
+}
+
+}  // namespace
