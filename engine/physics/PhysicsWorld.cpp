@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -90,11 +91,28 @@ struct ColliderSlot {
   bool trigger = false;
   int childIndex = -1;
   btVector3 halfExtents{0, 0, 0};
-  // World pose when alone; pose relative to the body when in one.
+  // As placed in Bullet: world pose when alone; pose relative to the body when in one.
   btTransform pose = btTransform::getIdentity();
   std::unique_ptr<btBoxShape> shape;
   std::unique_ptr<btCollisionObject> object;
   ObjectTag tag;
+
+  // The geometry the scene asks for (world pose if static, relative to the body otherwise),
+  // and what it was worked out from: the transforms up to the root with their local values,
+  // the collider's centre and size, and its body. Most colliders never move, and comparing
+  // these is much cheaper than multiplying the matrices again every step.
+  struct Link {
+    const Transform* transform;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  std::vector<Link> chain;
+  Vector3 seenCentre{0.0f};
+  Vector3 seenSize{-1.0f};
+  const BodySlot* seenOwner = nullptr;
+  btVector3 wantedHalfExtents{0, 0, 0};
+  btTransform wantedPose = btTransform::getIdentity();
 };
 
 struct BodySlot {
@@ -190,6 +208,8 @@ class PhysicsWorldImpl {
  private:
   void SyncBody(BodySlot& slot);
   void SyncCollider(ColliderSlot& slot);
+  BodySlot* OwnerOf(const Transform& transform);
+  bool RefreshGeometry(ColliderSlot& slot, BodySlot* owner);
   void CreateBody(BodySlot& slot);
   void AddBody(BodySlot& slot);
   void RemoveBody(BodySlot& slot);
@@ -221,6 +241,9 @@ class PhysicsWorldImpl {
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  // The body on each object that has one (the first registered, as GetComponent would find).
+  std::unordered_map<const GameObject*, BodySlot*> bodyByObject_;
+  bool bodyIndexDirty_ = true;
   // Collider pairs (lower id first, sorted) that touched at the end of the last step.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
   unsigned objectCount_ = 0;
@@ -299,6 +322,7 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
   slot->tag.body = slot.get();
   rigidbody.slot_ = slot.get();
   bodies_.push_back(std::move(slot));
+  bodyIndexDirty_ = true;
 }
 
 void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
@@ -308,6 +332,7 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
   if (!slot) return;
   if (slot->inWorld) RemoveBody(*slot);
   std::erase_if(bodies_, [&](const auto& b) { return b.get() == slot; });
+  bodyIndexDirty_ = true;
 }
 
 void PhysicsWorldImpl::Register(Collider& collider) {
@@ -384,32 +409,45 @@ void PhysicsWorldImpl::SyncBody(BodySlot& slot) {
       btVector3(rotation3[0] ? 0.0f : 1.0f, rotation3[1] ? 0.0f : 1.0f, rotation3[2] ? 0.0f : 1.0f));
 }
 
-void PhysicsWorldImpl::SyncCollider(ColliderSlot& slot) {
-  using Place = ColliderSlot::Place;
-  Collider& col = *slot.collider;
-  bool wanted = col.IsAlive() && col.enabled_ && col.GetGameObject().ActiveInHierarchy();
-  BodySlot* owner = nullptr;
-  if (wanted)
-    if (Rigidbody* rb = col.AttachedRigidbody()) {
-      owner = rb->slot_;
-      wanted = owner && owner->inWorld;
-    }
-  if (!wanted) {
-    if (slot.place != Place::Out) Unplace(slot);
-    return;
+BodySlot* PhysicsWorldImpl::OwnerOf(const Transform& transform) {
+  if (bodyIndexDirty_) {
+    bodyByObject_.clear();
+    for (auto& b : bodies_) bodyByObject_.emplace(&b->rigidbody->GetGameObject(), b.get());
+    bodyIndexDirty_ = false;
   }
+  if (bodyByObject_.empty()) return nullptr;
+  for (const Transform* t = &transform; t; t = t->GetParent()) {
+    auto it = bodyByObject_.find(&t->GetGameObject());
+    if (it != bodyByObject_.end()) return it->second;
+  }
+  return nullptr;
+}
 
+bool PhysicsWorldImpl::RefreshGeometry(ColliderSlot& slot, BodySlot* owner) {
+  const Collider& col = *slot.collider;
   const Transform& t = col.GetTransform();
-  const Vector3 scale = t.LossyScale();
-  const Vector3 half = glm::max(glm::abs(col.LocalBoxSize() * scale) * 0.5f, Vector3(kMinimumHalfExtent));
-  const btVector3 halfExtents = ToBt(half);
-  const bool trigger = col.isTrigger_;
-  const Place place = (owner && !trigger) ? Place::InBody : Place::Alone;
+  bool same = owner == slot.seenOwner && col.center_ == slot.seenCentre && col.LocalBoxSize() == slot.seenSize;
+  std::size_t depth = 0;
+  for (const Transform* p = &t; same && p; p = p->GetParent(), ++depth) {
+    same = depth < slot.chain.size() && slot.chain[depth].transform == p &&
+           slot.chain[depth].position == p->LocalPosition() && slot.chain[depth].rotation == p->LocalRotation() &&
+           slot.chain[depth].scale == p->LocalScale();
+  }
+  if (same && depth == slot.chain.size()) return false;
 
-  btTransform pose;
+  slot.chain.clear();
+  for (const Transform* p = &t; p; p = p->GetParent())
+    slot.chain.push_back({p, p->LocalPosition(), p->LocalRotation(), p->LocalScale()});
+  slot.seenOwner = owner;
+  slot.seenCentre = col.center_;
+  slot.seenSize = col.LocalBoxSize();
+
+  const Vector3 scale = t.LossyScale();
+  const Vector3 half = glm::max(glm::abs(slot.seenSize * scale) * 0.5f, Vector3(kMinimumHalfExtent));
+  slot.wantedHalfExtents = ToBt(half);
   if (owner) {
-    // Pose relative to the body from the local transforms between the two, so it does not
-    // pick up rounding from the body's world pose as the body moves.
+    // Relative to the body, from the local transforms between the two, so it does not pick
+    // up rounding from the body's world pose as the body moves.
     const Transform& bodyTransform = owner->rigidbody->GetTransform();
     glm::mat4 chain(1.0f);
     Quaternion rotation(1.0f, 0.0f, 0.0f, 0.0f);
@@ -418,11 +456,31 @@ void PhysicsWorldImpl::SyncCollider(ColliderSlot& slot) {
       rotation = p->LocalRotation() * rotation;
     }
     const Vector3 centre = Vector3(chain * glm::vec4(col.center_, 1.0f)) * bodyTransform.LossyScale();
-    pose = btTransform(ToBt(glm::normalize(rotation)), ToBt(centre));
-    if (place == Place::Alone) pose = owner->body->getWorldTransform() * pose;
+    slot.wantedPose = btTransform(ToBt(glm::normalize(rotation)), ToBt(centre));
   } else {
-    pose = btTransform(ToBt(glm::normalize(t.Rotation())), ToBt(t.TransformPoint(col.center_)));
+    slot.wantedPose = btTransform(ToBt(glm::normalize(t.Rotation())), ToBt(t.TransformPoint(col.center_)));
   }
+  return true;
+}
+
+void PhysicsWorldImpl::SyncCollider(ColliderSlot& slot) {
+  using Place = ColliderSlot::Place;
+  const Collider& col = *slot.collider;
+  bool wanted = col.IsAlive() && col.enabled_ && col.GetGameObject().ActiveInHierarchy();
+  BodySlot* owner = wanted ? OwnerOf(col.GetTransform()) : nullptr;
+  if (owner && !owner->inWorld) wanted = false;
+  if (!wanted) {
+    if (slot.place != Place::Out) Unplace(slot);
+    return;
+  }
+
+  RefreshGeometry(slot, owner);
+  const btVector3& halfExtents = slot.wantedHalfExtents;
+  const bool trigger = col.isTrigger_;
+  const Place place = (owner && !trigger) ? Place::InBody : Place::Alone;
+  // A trigger riding on a body is its own Bullet object, placed at the body's pose.
+  const btTransform pose =
+      (owner && place == Place::Alone) ? owner->body->getWorldTransform() * slot.wantedPose : slot.wantedPose;
 
   if (slot.place != place || slot.body != owner || slot.trigger != trigger) {
     if (slot.place != Place::Out) Unplace(slot);

@@ -364,6 +364,21 @@ TEST_F(ContactEventTest, ABoxGrowingWhileItRestsKeepsItsContact) {
   EXPECT_EQ(racer.controller->collisions.size(), 1u);
 }
 
+TEST_F(ContactEventTest, MovingBodiesLandOnKinematicOnes) {
+  Racer platform = MakeRacer({0, 0, 0}, true, "AI1");
+  platform.box->GetTransform().SetLocalScale({6, 1, 6});
+  platform.body->SetIsKinematic(true);
+  Racer faller = MakeRacer({0, 3, 0});
+  Steps(150);
+  EXPECT_EQ(platform.body->Position(), Vector3(0, 0, 0));
+  EXPECT_NEAR(faller.body->Position().y, 1.0f, 0.02f);
+  ASSERT_EQ(faller.controller->collisions.size(), 1u);
+  EXPECT_EQ(faller.controller->collisions[0].tag, "AI1");
+  EXPECT_TRUE(faller.controller->collisions[0].otherHasBody);
+  ASSERT_EQ(platform.controller->collisions.size(), 1u);
+  EXPECT_EQ(platform.controller->collisions[0].tag, "Player");
+}
+
 TEST_F(ContactEventTest, AStaticColliderFollowsItsTransform) {
   GameObject* ground = Ground();
   Racer racer = MakeRacer({0, 1, 0});
