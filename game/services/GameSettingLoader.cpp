@@ -1,0 +1,92 @@
+#include "services/GameSettingLoader.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Fields.h"
+#include "engine/core/JsonMapper.h"
+
+namespace NuvixLab {
+namespace {
+
+// The file as written: the build target by name, the shared info inline.
+struct GameSettingDocument {
+  std::string BuildTarget;
+  GameSettingSharedInfo SharedInfo;
+  ENGINE_FIELDS(GameSettingDocument, BuildTarget, SharedInfo)
+};
+
+constexpr std::string_view kSecretField = "SharedInfo.appsFlyerDevKey";
+
+[[noreturn]] void Fail(std::string_view field, std::string_view problem) {
+  throw GameSettingError(fmt::format("field \"{}\": {}", field, problem));
+}
+
+// The mapper keeps a field's initial value when its key is missing; for the shipped settings
+// that would quietly leave a placeholder placement id in use.
+template <engine::FieldListed R>
+void RequireAllFields(const nlohmann::json& object, const std::string& prefix) {
+  engine::ForEachField<R>([&](auto field) {
+    using Member = typename decltype(field)::MemberType;
+    const std::string path = prefix.empty() ? std::string(field.name) : prefix + "." + std::string(field.name);
+    const auto it = object.find(field.name);
+    if (it == object.end()) Fail(path, "missing");
+    if constexpr (engine::FieldListed<Member>) RequireAllFields<Member>(*it, path);
+  });
+}
+
+GameSetting::Target ParseTarget(const std::string& name) {
+  if (name == "DEV") return GameSetting::Target::DEV;
+  if (name == "PRODUCTION") return GameSetting::Target::PRODUCTION;
+  Fail("BuildTarget", fmt::format("expected \"DEV\" or \"PRODUCTION\", got \"{}\"", name));
+}
+
+}  // namespace
+
+std::shared_ptr<GameSetting> ParseGameSetting(const std::string& text, const std::string& where) {
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw GameSettingError(fmt::format("{}: not valid JSON ({})", where, e.what()));
+  }
+  GameSettingDocument document;
+  GameSetting::Target target = GameSetting::Target::DEV;
+  try {
+    engine::FromJsonValue(json, document);
+    RequireAllFields<GameSettingDocument>(json, "");
+    target = ParseTarget(document.BuildTarget);
+  } catch (const engine::JsonMapError& e) {
+    std::string problem = e.what();
+    // The mapper quotes the offending value, which for the key could be the key itself.
+    if (problem.starts_with(fmt::format("field \"{}\"", kSecretField))) {
+      problem = fmt::format("field \"{}\": expected a text", kSecretField);
+    }
+    throw GameSettingError(fmt::format("{}: {}", where, problem));
+  } catch (const GameSettingError& e) {
+    throw GameSettingError(fmt::format("{}: {}", where, e.what()));
+  }
+
+  auto sharedInfo = std::make_shared<GameSettingSharedInfo>(std::move(document.SharedInfo));
+  sharedInfo->name = "GameSettingSharedInfo";
+  auto setting = std::make_shared<GameSetting>();
+  setting->name = "GameSetting";
+  setting->BuildTarget = target;
+  setting->SharedInfo = std::move(sharedInfo);
+  return setting;
+}
+
+std::shared_ptr<GameSetting> LoadGameSetting(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw GameSettingError(fmt::format("{}: cannot be read", file.string()));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseGameSetting(text.str(), file.string());
+}
+
+}  // namespace NuvixLab
