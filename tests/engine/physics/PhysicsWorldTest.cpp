@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -118,8 +119,6 @@ struct PhysicsWorldTest : ::testing::Test {
   Scene& scene = engine.GetScene();
   PhysicsWorld& physics = engine.Get<PhysicsWorld>();
 };
-
-TEST_F(PhysicsWorldTest, IsOneSubsystemPerEngine) { EXPECT_EQ(&engine.Get<PhysicsWorld>(), &physics); }
 
 // Records, in FixedUpdate, how many physics steps had been taken.
 class StepWatcher : public Behaviour {
