@@ -59,7 +59,8 @@ void Engine::Step(float unscaledDeltaTime) {
   while (clock_.fixedAccumulator >= kFixed - 1e-6) {
     clock_.inFixedStep = true;
     scene_->RunFixedUpdate();
-    for (auto& hook : fixedHooks_) hook(Time::kFixedDeltaTime);
+    // Index loops: a hook may make a subsystem that adds a hook of its own.
+    for (std::size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i](Time::kFixedDeltaTime);
     clock_.inFixedStep = false;
     clock_.fixedAccumulator -= kFixed;
     // A frame of 0.02f is a hair short of 0.02: don't let that rounding pile up into a lost step.
@@ -69,7 +70,7 @@ void Engine::Step(float unscaledDeltaTime) {
   clock_.deltaTime = scaled;
   scene_->RunUpdate();
   scheduler_.RunFrame(clock_.now, clock_.frameCount, clock_.timeScale == 0.0f);
-  for (auto& hook : frameHooks_) hook(scaled);
+  for (std::size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i](scaled);
   scene_->RunLateUpdate();
   scene_->RunEndOfFrame();
 }
@@ -80,7 +81,7 @@ void Engine::SaveUnsavedPrefs() {
 
 void Engine::SendApplicationPause(bool paused) {
   scene_->SendApplicationPause(paused);
-  for (auto& hook : pauseHooks_) hook(paused);
+  for (std::size_t i = 0; i < pauseHooks_.size(); ++i) pauseHooks_[i](paused);
   if (paused) SaveUnsavedPrefs();
 }
 
@@ -90,7 +91,7 @@ void Engine::SendApplicationQuit() {
   if (quitSent_) return;
   quitSent_ = true;
   scene_->SendApplicationQuit();
-  for (auto& hook : quitHooks_) hook();
+  for (std::size_t i = 0; i < quitHooks_.size(); ++i) quitHooks_[i]();
   SaveUnsavedPrefs();
 }
 

@@ -296,6 +296,17 @@ TEST_F(SceneTest, DisabledBehaviourGetsNoFrameHooks) {
   EXPECT_EQ(journal, (std::vector<std::string>{"p.OnEnable"}));
 }
 
+TEST(EngineTest, AHookMayAddHooksWhileHooksRun) {
+  Engine engine;
+  int inner = 0;
+  engine.AddFixedStepHook([&](float) {
+    if (inner == 0) engine.AddFixedStepHook([&](float) { ++inner; });
+  });
+  engine.AddFrameHook([&](float) { engine.AddFrameHook([](float) {}); });
+  for (int i = 0; i < 20; ++i) engine.Step(0.02f);
+  EXPECT_EQ(inner, 20) << "the hook added during the first step runs from that step on";
+}
+
 TEST(EngineTest, OnlyOneEngineRunsAtATime) {
   Engine first;
   EXPECT_THROW(Engine second, std::logic_error);
