@@ -1,23 +1,138 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
+#include "data/GameEnums.h"
+#include "data/Table_Map_Wave.h"
+#include "engine/core/Object.h"
 #include "framework/MonoSingleton.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace Korvane {
 
-// The spine of the game: the player's progress and the flow of each stage.
+class PlayerController;
+class Artificial_Intelligence_Controller;
+
+// The spine of the game: the player's progress (stored in the preferences), the flow of each
+// stage (build, ready, start, clear, abandon) and the one entry point for showing an ad.
+//
+// Asking for an ad: set AD_CALLBACK_SUCCESS and/or AD_CALLBACK_FAIL, then call OnInterstitialAd()
+// or OnRewardedAd(). Exactly one of the two runs, once: at once when ads are skipped or none is
+// ready, otherwise when the ad wrapper reports the outcome of that same kind of ad:
+// - interstitial: closed = success; failed to display or to load = failure;
+// - rewarded video: closed after the network granted the reward = success; closed without the
+//   reward, failed to display or to load = failure;
+// - banner: success as soon as it has been shown.
+// "Loaded" events only say an ad is ready and settle nothing. A request made while another is
+// pending replaces it (the first one's callbacks were overwritten and never run). Both fields are
+// emptied before the callback runs, so a callback may itself make the next request.
 class GameManager : public MonoSingleton<GameManager> {
  public:
-  // Zero-based position of the stage to play in the stage list.
+  static constexpr const char* kWaveNumberKey = "WaveNumber";
+  static constexpr const char* kBoosterLevelKey = "Player_BoosterLevel";
+  static constexpr const char* kCoolTimeLevelKey = "Player_CoolTime_Level";
+  static constexpr const char* kGoldKey = "Player_Gold";
+  static constexpr const char* kVibrationStateKey = "VibrationState";
+  static constexpr const char* kAdCallFailedLog = "광고 호출 실패!";
+
+  // The three racers. Set by the scene builder.
+  engine::Handle<PlayerController> PlayerScript;
+  engine::Handle<Artificial_Intelligence_Controller> AI1_Script;
+  engine::Handle<Artificial_Intelligence_Controller> AI2_Script;
+
+ private:
+  // The record of the stage being played; refreshed only when a stage is built.
+  std::optional<Table_Map_Wave> MapWaveData;
+
+ public:
+  // Zero-based position of the stage to play in the stage list; the HUD shows it plus one.
   int32_t WaveNumber = 0;
   // Ability levels, counted from 1 (what a player without saved progress has).
   int32_t Player_CoolTime_Level = 1;
   int32_t Player_BoosterLevel = 1;
+  int32_t Player_Gold = 0;
   // 1 at race start, plus one for every computer racer that finishes first.
   int32_t Current_Player_Rank = 1;
   // True while a race is in progress.
   bool GamePlayingState = false;
+  bool VibrationState = true;
+  // Ads are skipped and count as watched (developer panel only; never stored).
+  bool AD_SkipMode = false;
+  // Restarted when a stage is cleared. Set by the scene builder.
+  engine::Handle<engine::ParticleSystem> EndingFireWorkEffect;
+  // The pending ad request's outcomes; either may be left empty.
+  std::function<void()> AD_CALLBACK_SUCCESS;
+  std::function<void()> AD_CALLBACK_FAIL;
+
+ private:
+  ADTYPE adtype = ADTYPE::RewardedVidio;
+  // A request was made and its outcome has not arrived yet.
+  bool adRequestPending_ = false;
+
+ public:
+  // The current stage's record, taken from the table manager the first time it is asked for
+  // (and at every stage build).
+  const Table_Map_Wave& CurrentWaveData();
+  void SetCurrentWaveData(const Table_Map_Wave& data) { MapWaveData = data; }
+
+  // Reads the five progress keys (missing keys give a first launch's values).
+  void PlayerDataLoad();
+  // Writes the stage, both ability levels and the gold, and flushes the store.
+  void PlayerDataSave();
+
+  // Builds the stage of WaveNumber: track, racers, HUD labels, title music level.
+  void OnGameInitialize();
+  // Releases the racers (end of the transform buttons' opening spin).
+  void OnGameStart();
+  // The player's race has ended: stops the race and, on first place, advances the stage
+  // (back to the first after the last). Progress is saved when the result screen is left.
+  void OnStageClear();
+
+  // Vibrates only while the player's vibration switch is on.
+  void Vibrate(long milliseconds);
+  // The vibration buttons: flips and stores the switch, redraws its icons, and gives a short
+  // pulse when it has just been switched on.
+  void VibrateChange();
+
+  // Listens to the ad wrapper's outcome events (once; see the class comment).
+  void OnAdsInit();
+  void OnInterstitialAd();
+  void OnRewardedAd();
+  // Shows an ad of the pending kind, or settles the request at once.
+  void OnShowAd();
+  // Shows an ad of the pending kind when one is ready; false (nothing shown) otherwise.
+  bool AdCheckAndPlay();
+  // Settles the pending request: runs the success or the failure callback, once.
+  void AdCallbackCheckAndReset(bool isSuccess);
+
+  // Whether an ad request is waiting for its outcome.
+  bool IsAdRequestPending() const { return adRequestPending_; }
+  ADTYPE PendingAdType() const { return adtype; }
+
+ protected:
+  // The scene start sequence: progress, stage build, camera, ads, vibration icons.
+  void Start() override;
+  // Progress lives in memory between saves: keep it when the app is sent away or closed.
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void RemapReferences(const engine::CloneMap& map) override;
+  void WipeMembers(MemberWiper& wipe) override {
+    MonoSingleton::WipeMembers(wipe);
+    wipe(PlayerScript, AI1_Script, AI2_Script, MapWaveData, WaveNumber, Player_CoolTime_Level, Player_BoosterLevel,
+         Player_Gold, Current_Player_Rank, GamePlayingState, VibrationState, AD_SkipMode, EndingFireWorkEffect,
+         AD_CALLBACK_SUCCESS, AD_CALLBACK_FAIL, adtype, adRequestPending_);
+  }
+
+ private:
+  // An outcome event of the ad wrapper about an ad of `kind`; settles only a request of that kind.
+  void OnAdOutcome(ADTYPE kind, bool isSuccess);
+  void SetIndicatorActive(bool active);
+  bool adsSubscribed_ = false;
 };
 
 }  // namespace Korvane

@@ -1,0 +1,251 @@
+#include "race/GameManager.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "audio/NuvixVibration.h"
+#include "audio/SoundManager.h"
+#include "data/TableManager.h"
+#include "engine/core/CloneMap.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "race/CameraManager.h"
+#include "services/AdsManager.h"
+#include "ui/UIManager.h"
+
+namespace Korvane {
+
+namespace {
+
+// Runs one step of a sequence so that a fault in one collaborator is logged and the rest of the
+// sequence still runs (a failure never escapes into the engine or a button handler).
+template <class F>
+void Guarded(const char* step, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("GameManager: ") + step + ": " + e.what());
+  }
+}
+
+void RunCallback(const std::function<void()>& callback, const char* which) {
+  if (!callback) return;
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("GameManager: the ad ") + which + " callback failed: " + e.what());
+  }
+}
+
+}  // namespace
+
+const Table_Map_Wave& GameManager::CurrentWaveData() {
+  if (!MapWaveData) {
+    const TableManager* tables = TableManager::Instance();
+    if (!tables) {
+      engine::Log::Error("GameManager: there is no TableManager to read the stage from");
+      MapWaveData.emplace();
+    } else {
+      MapWaveData = tables->GetCurrentWaveData();
+    }
+  }
+  return *MapWaveData;
+}
+
+void GameManager::Start() {
+  GamePlayingState = false;
+  AD_SkipMode = false;
+  PlayerDataLoad();
+  OnGameInitialize();
+  Guarded("camera start pose", [] {
+    if (CameraManager* camera = CameraManager::Instance()) camera->CameraStartSetting();
+  });
+  Guarded("ads start", [] {
+    if (NuvixLab::AdsManager* ads = NuvixLab::AdsManager::Instance()) ads->AdsInitialize();
+  });
+  OnAdsInit();
+  Guarded("vibration icons", [] {
+    if (UIManager* ui = UIManager::Instance()) ui->Setting_Vibrate_UI();
+  });
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) PlayerDataSave();
+}
+
+void GameManager::OnApplicationQuit() { PlayerDataSave(); }
+
+void GameManager::RemapReferences(const engine::CloneMap& map) {
+  MonoSingleton::RemapReferences(map);
+  map.Remap(EndingFireWorkEffect);
+}
+
+void GameManager::PlayerDataLoad() {
+  const engine::Prefs& prefs = GetScene().GetEngine().GetPrefs();
+  WaveNumber = prefs.GetInt(kWaveNumberKey, 0);
+  Player_BoosterLevel = prefs.GetInt(kBoosterLevelKey, 1);
+  Player_CoolTime_Level = prefs.GetInt(kCoolTimeLevelKey, 1);
+  Player_Gold = prefs.GetInt(kGoldKey, 0);
+  VibrationState = prefs.GetInt(kVibrationStateKey, 1) == 1;
+}
+
+void GameManager::PlayerDataSave() {
+  engine::Prefs& prefs = GetScene().GetEngine().GetPrefs();
+  prefs.SetInt(kWaveNumberKey, WaveNumber);
+  prefs.SetInt(kBoosterLevelKey, Player_BoosterLevel);
+  prefs.SetInt(kCoolTimeLevelKey, Player_CoolTime_Level);
+  prefs.SetInt(kGoldKey, Player_Gold);
+  prefs.Save();
+}
+
+void GameManager::OnGameInitialize() {
+  Guarded("stage record", [this] {
+    MapWaveData.reset();
+    CurrentWaveData();
+  });
+  Guarded("HUD labels", [] {
+    if (UIManager* ui = UIManager::Instance()) ui->OnInitGameUI();
+  });
+  Guarded("title music", [] {
+    if (SoundManager* sound = SoundManager::Instance()) sound->OnBGMSoundControl(true);
+  });
+}
+
+void GameManager::OnGameStart() {
+  Guarded("race music", [] {
+    if (SoundManager* sound = SoundManager::Instance()) sound->OnBGMSoundControl(false);
+  });
+  Current_Player_Rank = 1;
+}
+
+void GameManager::OnStageClear() {
+  Guarded("stopping the loops", [] {
+    if (SoundManager* sound = SoundManager::Instance()) sound->OnStopLoopingAudio();
+  });
+  GamePlayingState = false;
+  if (engine::ParticleSystem* fireworks = EndingFireWorkEffect.Get()) {
+    fireworks->Stop(true);
+    fireworks->Play(true);
+  }
+  if (Current_Player_Rank == 1) {
+    ++WaveNumber;
+    const TableManager* tables = TableManager::Instance();
+    const std::size_t stageCount = tables && tables->Map_Wave_List ? tables->Map_Wave_List->size() : 0;
+    if (WaveNumber < 0 || static_cast<std::size_t>(WaveNumber) >= stageCount) WaveNumber = 0;
+  }
+}
+
+void GameManager::Vibrate(long milliseconds) {
+  if (VibrationState) NuvixVibration::Vibrate(milliseconds);
+}
+
+void GameManager::VibrateChange() {
+  VibrationState = !VibrationState;
+  GetScene().GetEngine().GetPrefs().SetInt(kVibrationStateKey, VibrationState ? 1 : 0);
+  Guarded("vibration icons", [] {
+    if (UIManager* ui = UIManager::Instance()) ui->Setting_Vibrate_UI();
+  });
+  Vibrate(70);
+}
+
+void GameManager::OnAdsInit() {
+  if (adsSubscribed_) return;
+  NuvixLab::AdsManager* ads = NuvixLab::AdsManager::Instance();
+  if (!ads) return;
+  adsSubscribed_ = true;
+  using Ads = NuvixLab::AdsManager;
+  // The wrapper outlives no scene component, but a handler may still fire after this manager is
+  // gone (it is kept across scene loads): check liveness through a handle.
+  const engine::Handle<GameManager> self(this);
+  const auto on = [self](ADTYPE kind, bool isSuccess) {
+    return [self, kind, isSuccess] {
+      if (GameManager* game = self.Get()) game->OnAdOutcome(kind, isSuccess);
+    };
+  };
+  ads->OnInterstitialHidden.Add(on(ADTYPE::InterstitialVidio, true));
+  ads->OnInterstitialDisplayFailed.Add(on(ADTYPE::InterstitialVidio, false));
+  ads->OnInterstitialLoadFailed.Add(on(ADTYPE::InterstitialVidio, false));
+  ads->OnRewardVideoHidden.Add([self] {
+    GameManager* game = self.Get();
+    Ads* wrapper = Ads::Instance();
+    if (game) game->OnAdOutcome(ADTYPE::RewardedVidio, wrapper && wrapper->IsRewardVideoRewardGranted());
+  });
+  ads->OnRewardVideoDisplayFailed.Add(on(ADTYPE::RewardedVidio, false));
+  ads->OnRewardVideoLoadFailed.Add(on(ADTYPE::RewardedVidio, false));
+}
+
+void GameManager::OnInterstitialAd() {
+  adtype = ADTYPE::InterstitialVidio;
+  OnShowAd();
+}
+
+void GameManager::OnRewardedAd() {
+  adtype = ADTYPE::RewardedVidio;
+  OnShowAd();
+}
+
+void GameManager::OnShowAd() {
+  adRequestPending_ = true;
+  if (AD_SkipMode) {
+    AdCallbackCheckAndReset(true);
+    return;
+  }
+  SetIndicatorActive(true);
+  bool shown = false;
+  Guarded("showing an ad", [&] { shown = AdCheckAndPlay(); });
+  if (!shown) {
+    engine::Log::Error(kAdCallFailedLog);
+    AdCallbackCheckAndReset(false);
+    return;
+  }
+  // A banner has no close event to wait for: shown is done.
+  if (adtype == ADTYPE::Banner) AdCallbackCheckAndReset(true);
+}
+
+bool GameManager::AdCheckAndPlay() {
+  NuvixLab::AdsManager* ads = NuvixLab::AdsManager::Instance();
+  if (!ads) return false;
+  switch (adtype) {
+    case ADTYPE::InterstitialVidio:
+      if (!ads->IsInterstitialReady()) return false;
+      ads->ShowInterstitial();
+      return true;
+    case ADTYPE::RewardedVidio:
+      if (!ads->IsRewardedAdReady()) return false;
+      ads->ShowRewardedAd();
+      return true;
+    default:
+      if (!ads->IsBannerReady()) return false;
+      ads->ShowBanner();
+      return true;
+  }
+}
+
+void GameManager::AdCallbackCheckAndReset(bool isSuccess) {
+  // Taken out and cleared first: the request is over before its callback runs, so a callback
+  // that asks for the next ad keeps that request's callbacks.
+  std::function<void()> callback = std::move(isSuccess ? AD_CALLBACK_SUCCESS : AD_CALLBACK_FAIL);
+  AD_CALLBACK_SUCCESS = nullptr;
+  AD_CALLBACK_FAIL = nullptr;
+  adRequestPending_ = false;
+  SetIndicatorActive(false);
+  RunCallback(callback, isSuccess ? "success" : "failure");
+}
+
+void GameManager::OnAdOutcome(ADTYPE kind, bool isSuccess) {
+  if (!adRequestPending_ || adtype != kind) return;
+  AdCallbackCheckAndReset(isSuccess);
+}
+
+void GameManager::SetIndicatorActive(bool active) {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  if (engine::GameObject* indicator = ui->IndicatorPanel.Get()) indicator->SetActive(active);
+}
+
+}  // namespace Korvane
