@@ -189,6 +189,11 @@ void GameManager::OnRewardedAd() {
   OnShowAd();
 }
 
+void GameManager::OnBannerAd() {
+  adtype = ADTYPE::Banner;
+  OnShowAd();
+}
+
 void GameManager::OnShowAd() {
   adRequestPending_ = true;
   if (AD_SkipMode) {

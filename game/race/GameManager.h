@@ -103,6 +103,8 @@ class GameManager : public MonoSingleton<GameManager> {
   void OnAdsInit();
   void OnInterstitialAd();
   void OnRewardedAd();
+  // Shows the banner; the request is settled as soon as it is up.
+  void OnBannerAd();
   // Shows an ad of the pending kind, or settles the request at once.
   void OnShowAd();
   // Shows an ad of the pending kind when one is ready; false (nothing shown) otherwise.
