@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundBank.h"
+#include "audio/SoundManager.h"
 #include "data/TableManager.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -586,6 +591,72 @@ TEST_F(PlayerControllerTest, StoppingFromThePauseScreenHaltsTheRacer) {
   EXPECT_FALSE(booster->IsPlaying());
   Steps(5);
   EXPECT_EQ(body->Velocity(), Vector3(0.0f));
+}
+
+// The sound manager joins the scene with a recording backend; clips are named after their sound.
+struct PlayerSoundTest : PlayerControllerTest {
+  engine::SilentBackend* recorder =
+      &engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());
+
+  PlayerSoundTest() {
+    GameObject* root = engine.GetScene().CreateGameObject("SoundManager");
+    auto* sound = root->AddComponent<SoundManager>();
+    auto source = [&](const char* name, bool loop) {
+      GameObject* object = engine.GetScene().CreateGameObject(name);
+      object->GetTransform().SetParent(&root->GetTransform());
+      auto* audio = object->AddComponent<engine::AudioSource>();
+      audio->SetLoop(loop);
+      return engine::Handle<engine::AudioSource>(audio);
+    };
+    sound->Audio_BGM = source("BGM", true);
+    sound->Audio_SFX = source("SFX", false);
+    sound->Looping_Audio = source("Loop", true);
+    sound->Booster_Audio = source("Booster", true);
+    for (int type = 0; type < kSoundTypeCount; ++type) {
+      const char* name = SoundBank::ClipName(static_cast<SoundType>(type));
+      sound->ResourceSounds.push_back(
+          engine::AudioClip::FromSamples(name, std::vector<float>(2205, 0.0f), 1, 22050));
+    }
+    engine.Step(0.02f);
+  }
+  // The clips started since the last call, one-shots and loops.
+  std::vector<std::string> Played() {
+    std::vector<std::string> clips;
+    for (const engine::AudioEvent& event : recorder->Events())
+      if (event.request == engine::AudioRequest::OneShot || event.request == engine::AudioRequest::Play)
+        clips.push_back(event.clip);
+    recorder->ClearEvents();
+    return clips;
+  }
+  static std::string Name(SoundType type) { return SoundBank::ClipName(type); }
+};
+
+TEST_F(PlayerSoundTest, MorphDestroyerAndFinishSoundTheirEffects) {
+  Race();
+  Played();
+  player->ChangeTransform(kDestroyer);
+  EXPECT_EQ(Played(), std::vector<std::string>{Name(SoundType::POSITIVE)});
+  Steps(25);
+  EXPECT_EQ(Played(), std::vector<std::string>{Name(SoundType::DESTROYER)}) << "the new form's loop";
+
+  engine::Collider& volume = Volume("Obstacle", {0, 0.5f, body->Position().z + 3});
+  auto* obstacle = volume.GetGameObject().AddComponent<ObstacleController>();
+  obstacle->Prefab_ExplosionObj = engine.GetScene().CreateGameObject("Debris");
+  engine.GetScene().SendTriggerEnter(player->GetGameObject(), volume);
+  EXPECT_EQ(Played(), std::vector<std::string>{Name(SoundType::DESTROY_EXPLOSION)});
+
+  Enter("EndLine");
+  EXPECT_EQ(Played(), std::vector<std::string>{Name(SoundType::ENDING_FIREWORK)});
+}
+
+TEST_F(PlayerSoundTest, StageBuildMorphIsSilent) {
+  Become(kCar);
+  Steps(1);
+  Played();
+  player->OnPlayerInit();
+  Steps(25);
+  EXPECT_EQ(Played(), std::vector<std::string>{});
+  EXPECT_EQ(player->CurrentIndex, kHuman);
 }
 
 }  // namespace
