@@ -1,6 +1,7 @@
 #include "korvane-tables/TableTool.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,8 @@
 #include "engine/core/JsonMapper.h"
 #include "engine/core/Log.h"
 #include "framework/NuvixLab/JsonHelper.h"
+#include "race/SegmentData.h"
+#include "race/SegmentLibrary.h"
 
 namespace tabletool {
 
@@ -354,6 +357,73 @@ void CheckStages(const Loaded<Table_Map_WaveJson>& t, std::vector<Problem>& prob
   }
 }
 
+float PowerOf(const Table_Map_Event_TypeJson& row, int form) {
+  const float powers[] = {row.HUMAN_MOVE_POWER, row.CAR_MOVE_POWER,        row.BIKE_MOVE_POWER,
+                          row.OFFROAD_MOVE_POWER, row.SNOW_MOVE_POWER,     row.WATER_MOVE_POWER,
+                          row.DESTROYER_MOVE_POWER, row.HELICOPTER_MOVE_POWER, row.FLYING_MOVE_POWER};
+  return form >= 0 && form < kTransformerTypeCount ? powers[form] : 0.0f;
+}
+
+// Each stage must offer, for every segment of its track, a form that gets across: what a segment
+// holds (walls, obstacles, terrains) comes from its track piece file.
+void CheckCrossings(const Loaded<Table_Map_WaveJson>& stages, const Loaded<Table_Map_Event_TypeJson>* terrain,
+                    const SegmentLibrary& pieces, std::vector<Problem>& problems) {
+  std::map<int, const Table_Map_Event_TypeJson*> terrainRows;
+  if (terrain)
+    for (const auto& r : terrain->rows) terrainRows.emplace(r.row.MAP_INDEX, &r.row);
+  const auto entryText = [](const std::vector<std::pair<int, int>>& entries) {
+    std::vector<std::string> parts;
+    for (auto [position, kind] : entries) parts.push_back(fmt::format("{} ({})", position, SegmentData::SegmentKindName(kind)));
+    return fmt::format("{} {}", entries.size() == 1 ? "entry" : "entries", fmt::join(parts, ", "));
+  };
+  for (const auto& r : stages.rows) {
+    const auto& w = r.row;
+    const std::vector<int> offered = {w.SELECTED_TYPE_LEFT, w.SELECTED_TYPE_CENTER, w.SELECTED_TYPE_RIGHT};
+    const auto offers = [&](TransformerType form) {
+      return std::find(offered.begin(), offered.end(), static_cast<int>(form)) != offered.end();
+    };
+    std::vector<std::string> offeredNames;
+    for (int f : offered) offeredNames.emplace_back(FormName(f));
+    const std::string offeredText = fmt::format("{}", fmt::join(offeredNames, ", "));
+
+    std::vector<std::pair<int, int>> walls, obstacles;
+    std::map<int, std::vector<std::pair<int, int>>> stuckTerrains;
+    int position = 0;
+    for (std::string_view piece : Split(w.MAP_TYPE_INDEX_ORDER, '/')) {
+      ++position;
+      int kind = -1;
+      auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), kind);
+      if (ec != std::errc() || ptr != piece.data() + piece.size() || kind < 0 || kind >= kMapObjectTypeCount) continue;
+      const SegmentData* segment = pieces.Segment(static_cast<MapObjectType>(kind));
+      if (!segment) continue;
+      if (segment->HasWall() && !offers(TransformerType::HELICOPTER)) walls.emplace_back(position, kind);
+      if (segment->HasObstacle() && !offers(TransformerType::DESTROYER) && !offers(TransformerType::HELICOPTER))
+        obstacles.emplace_back(position, kind);
+      for (MapEventType t : segment->Terrains()) {
+        const auto row = terrainRows.find(static_cast<int>(t));
+        if (row == terrainRows.end()) continue;
+        if (std::none_of(offered.begin(), offered.end(), [&](int f) { return PowerOf(*row->second, f) > 0.0f; }))
+          stuckTerrains[static_cast<int>(t)].emplace_back(position, kind);
+      }
+    }
+    if (!walls.empty())
+      problems.push_back({stages.file, r.line,
+                          fmt::format("WAVE {}: only the helicopter gets over the wall of {}, and no button offers HELICOPTER "
+                                      "(7): the stage offers {}",
+                                      w.WAVE, entryText(walls), offeredText)});
+    if (!obstacles.empty())
+      problems.push_back({stages.file, r.line,
+                          fmt::format("WAVE {}: only the destroyer breaks, and the helicopter flies over, the obstacles of {}, "
+                                      "and no button offers DESTROYER (6) or HELICOPTER (7): the stage offers {}",
+                                      w.WAVE, entryText(obstacles), offeredText)});
+    for (const auto& [t, entries] : stuckTerrains)
+      problems.push_back({stages.file, r.line,
+                          fmt::format("WAVE {}: none of the offered forms ({}) moves on {} terrain (power 0 or less in "
+                                      "Table_Map_Event_Type), which {} needs",
+                                      w.WAVE, offeredText, TerrainName(t), entryText(entries))});
+  }
+}
+
 template <class Row, class Value>
 void CheckLevels(const Loaded<Row>& t, Value progress, const char* progressColumn, std::vector<Problem>& problems) {
   std::vector<const Located<Row>*> byLevel;
@@ -446,7 +516,17 @@ int Records(const std::string& table, const fs::path& file, std::optional<ParseT
   return kUsageError;
 }
 
-std::vector<Problem> Validate(const fs::path& folder) {
+std::optional<fs::path> SegmentsFolderFor(const fs::path& folder, const std::optional<fs::path>& segments) {
+  if (segments) return segments;
+  std::error_code ec;
+  fs::path tables = fs::absolute(folder, ec).lexically_normal();
+  if (tables.filename().empty()) tables = tables.parent_path();
+  const fs::path beside = tables.parent_path() / "segments";
+  if (fs::is_directory(beside, ec)) return beside;
+  return std::nullopt;
+}
+
+std::vector<Problem> Validate(const fs::path& folder, const std::optional<fs::path>& segments) {
   std::vector<Problem> problems;
   bool found = false;
 
@@ -460,6 +540,7 @@ std::vector<Problem> Validate(const fs::path& folder) {
     }
   }
   auto terrain = Load<Table_Map_Event_TypeJson>(folder, "Table_Map_Event_Type", problems, found);
+  const bool terrainFound = found;
   if (found) {
     CheckUniqueIndex(terrain, problems);
     CheckTerrain(terrain, problems);
@@ -474,6 +555,7 @@ std::vector<Problem> Validate(const fs::path& folder) {
     CheckUniqueIndex(stages, problems);
     CheckStages(stages, problems);
   }
+  const bool stagesFound = found;
   auto booster = Load<Table_Ability_BoosterJson>(folder, "Table_Ability_Booster", problems, found);
   if (found) {
     CheckUniqueIndex(booster, problems);
@@ -489,6 +571,12 @@ std::vector<Problem> Validate(const fs::path& folder) {
     CheckLevels(coolTime, [](const auto& r) { return r.COOLTIME; }, "COOLTIME", problems);
     for (const auto& r : coolTime.rows) CheckNotNegative(coolTime, r.line, r.row.COOLTIME, "COOLTIME", problems);
   }
+  if (const auto pieceFolder = SegmentsFolderFor(folder, segments)) {
+    std::vector<SegmentDataError> pieceProblems;
+    const SegmentLibrary pieces = SegmentLibrary::Read(*pieceFolder, pieceProblems);
+    if (stagesFound) CheckCrossings(stages, terrainFound ? &terrain : nullptr, pieces, problems);
+    for (const auto& p : pieceProblems) problems.push_back({p.File(), p.Line(), p.Message()});
+  }
   // Tables in load order, each one's problems by line.
   std::map<std::string, std::size_t> fileOrder;
   for (const auto& p : problems) fileOrder.emplace(p.file, fileOrder.size());
@@ -499,19 +587,25 @@ std::vector<Problem> Validate(const fs::path& folder) {
   return problems;
 }
 
-int ValidateCommand(const fs::path& folder, std::ostream& out, std::ostream& err) {
+int ValidateCommand(const fs::path& folder, std::ostream& out, std::ostream& err, const std::optional<fs::path>& segments) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     err << folder.string() << ": not a folder\n";
     return kUsageError;
   }
-  const auto problems = Validate(folder);
+  if (segments && !fs::is_directory(*segments, ec)) {
+    err << segments->string() << ": not a folder\n";
+    return kUsageError;
+  }
+  const auto problems = Validate(folder, segments);
   for (const auto& p : problems) err << p.ToString() << "\n";
   if (!problems.empty()) {
     err << problems.size() << (problems.size() == 1 ? " problem" : " problems") << " in " << folder.string() << "\n";
     return kInvalidData;
   }
   out << "The six tables in " << folder.string() << " are valid.\n";
+  if (const auto pieceFolder = SegmentsFolderFor(folder, segments))
+    out << "Every stage can be crossed with the track pieces in " << pieceFolder->string() << ".\n";
   return kOk;
 }
 

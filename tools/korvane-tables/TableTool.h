@@ -32,9 +32,20 @@ int ParseTsv(const std::filesystem::path& file, std::ostream& out, std::ostream&
 int Records(const std::string& table, const std::filesystem::path& file, std::optional<NuvixLab::ParseType> from,
             NuvixLab::FieldNamingPolicy naming, bool pretty, std::ostream& out, std::ostream& err);
 
-// Every problem of the six tables in a folder, in file order.
-std::vector<Problem> Validate(const std::filesystem::path& folder);
-// Prints the problems (to err) or a one-line summary (to out).
-int ValidateCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& err);
+// The track pieces checked with the tables of `folder`: `segments` when given, else a "segments"
+// folder beside the tables folder if there is one (the shipped layout, assets/tables and
+// assets/segments), else none.
+std::optional<std::filesystem::path> SegmentsFolderFor(const std::filesystem::path& folder,
+                                                       const std::optional<std::filesystem::path>& segments);
+
+// Every problem of the six tables in a folder, in file order. With track pieces (see
+// SegmentsFolderFor) also their problems, and every stage that offers no form able to cross one
+// of its segments: a wall needs HELICOPTER, an obstacle DESTROYER or HELICOPTER, a terrain a form
+// whose power there is above 0; reported on the stage's line.
+std::vector<Problem> Validate(const std::filesystem::path& folder,
+                              const std::optional<std::filesystem::path>& segments = std::nullopt);
+// Prints the problems (to err) or a short summary (to out).
+int ValidateCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& err,
+                    const std::optional<std::filesystem::path>& segments = std::nullopt);
 
 }  // namespace tabletool

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <map>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -31,9 +32,11 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"none", "snake-to-camel", "camel-to-snake-lower", "camel-to-snake-upper"}));
   records->add_flag("--pretty", pretty, "Indented output");
 
-  std::string folder;
+  std::string folder, segments;
   auto* validate = app.add_subcommand("validate", "Check every table in DIR; report problems as FILE:LINE: message.");
   validate->add_option("DIR", folder, "The folder holding the six tables")->required();
+  validate->add_option("--segments", segments,
+                       "The track pieces the stages are checked against (default: a segments folder beside DIR, if any)");
 
   try {
     app.parse(argc, argv);
@@ -57,5 +60,6 @@ int main(int argc, char** argv) {
         {"camel-to-snake-upper", NuvixLab::FieldNamingPolicy::CAMEL_TO_SNAKE_UPPER}};
     return tabletool::Records(table, recordsFile, parseType, policies.at(naming), pretty, std::cout, std::cerr);
   }
-  return tabletool::ValidateCommand(folder, std::cout, std::cerr);
+  return tabletool::ValidateCommand(folder, std::cout, std::cerr,
+                                    segments.empty() ? std::nullopt : std::optional<std::filesystem::path>(segments));
 }
