@@ -14,7 +14,9 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "race/Artificial_Intelligence_Controller.h"
 #include "race/CameraManager.h"
+#include "race/PlayerController.h"
 #include "services/AdsManager.h"
 #include "ui/UIManager.h"
 
@@ -82,6 +84,9 @@ void GameManager::OnApplicationQuit() { PlayerDataSave(); }
 
 void GameManager::RemapReferences(const engine::CloneMap& map) {
   MonoSingleton::RemapReferences(map);
+  map.Remap(PlayerScript);
+  map.Remap(AI1_Script);
+  map.Remap(AI2_Script);
   map.Remap(EndingFireWorkEffect);
 }
 
@@ -108,6 +113,11 @@ void GameManager::OnGameInitialize() {
     MapWaveData.reset();
     CurrentWaveData();
   });
+  Guarded("player racer", [this] {
+    if (PlayerController* player = PlayerScript.Get()) player->OnPlayerInit();
+  });
+  // The computer racers read the stage record, taken above.
+  ForEachComputerRacer("computer racer", [](Artificial_Intelligence_Controller& ai) { ai.OnPlayerInit(); });
   Guarded("HUD labels", [] {
     if (UIManager* ui = UIManager::Instance()) ui->OnInitGameUI();
   });
@@ -116,10 +126,21 @@ void GameManager::OnGameInitialize() {
   });
 }
 
+void GameManager::InGameReady() {
+  Guarded("player ready", [this] {
+    if (PlayerController* player = PlayerScript.Get()) player->Player_MoveReady();
+  });
+  ForEachComputerRacer("computer racer ready", [](Artificial_Intelligence_Controller& ai) { ai.AI_MoveReady(); });
+}
+
 void GameManager::OnGameStart() {
   Guarded("race music", [] {
     if (SoundManager* sound = SoundManager::Instance()) sound->OnBGMSoundControl(false);
   });
+  Guarded("player start", [this] {
+    if (PlayerController* player = PlayerScript.Get()) player->Player_MoveStart();
+  });
+  ForEachComputerRacer("computer racer start", [](Artificial_Intelligence_Controller& ai) { ai.AI_MoveStart(); });
   Current_Player_Rank = 1;
 }
 
@@ -138,6 +159,21 @@ void GameManager::OnStageClear() {
     const std::size_t stageCount = tables && tables->Map_Wave_List ? tables->Map_Wave_List->size() : 0;
     if (WaveNumber < 0 || static_cast<std::size_t>(WaveNumber) >= stageCount) WaveNumber = 0;
   }
+  ForEachComputerRacer("computer racer end", [](Artificial_Intelligence_Controller& ai) { ai.OnGameEnd(); });
+}
+
+void GameManager::OnGameStopAndInit() {
+  Guarded("player stop", [this] {
+    if (PlayerController* player = PlayerScript.Get()) player->Player_MoveStop();
+  });
+  ForEachComputerRacer("computer racer stop", [](Artificial_Intelligence_Controller& ai) { ai.OnGameEnd(); });
+}
+
+void GameManager::OnCharacterStateChange(bool isAppStart) {
+  const PlayerController* player = PlayerScript.Get();
+  if (!player || player->Objects.empty()) return;
+  if (engine::GameObject* human = player->Objects.front().Get())
+    human->GetTransform().SetLocalEulerAngles(isAppStart ? engine::Vector3(0.0f, 180.0f, 0.0f) : engine::Vector3(0.0f));
 }
 
 void GameManager::Vibrate(long milliseconds) {
@@ -245,6 +281,14 @@ void GameManager::AdCallbackCheckAndReset(bool isSuccess) {
 void GameManager::OnAdOutcome(ADTYPE kind, bool isSuccess) {
   if (!adRequestPending_ || adtype != kind) return;
   AdCallbackCheckAndReset(isSuccess);
+}
+
+template <class F>
+void GameManager::ForEachComputerRacer(const char* step, F&& f) {
+  for (const engine::Handle<Artificial_Intelligence_Controller>* racer : {&AI1_Script, &AI2_Script})
+    Guarded(step, [&] {
+      if (Artificial_Intelligence_Controller* ai = racer->Get()) f(*ai);
+    });
 }
 
 void GameManager::SetIndicatorActive(bool active) {

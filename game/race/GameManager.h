@@ -87,11 +87,18 @@ class GameManager : public MonoSingleton<GameManager> {
 
   // Builds the stage of WaveNumber: track, racers, HUD labels, title music level.
   void OnGameInitialize();
+  // The racers take their ready pose.
+  void InGameReady();
   // Releases the racers (end of the transform buttons' opening spin).
   void OnGameStart();
   // The player's race has ended: stops the race and, on first place, advances the stage
   // (back to the first after the last). Progress is saved when the result screen is left.
   void OnStageClear();
+
+  // Leaving a race from the pause screen: all three racers stop.
+  void OnGameStopAndInit();
+  // Turns the player's human model to face the camera on the app-start screen (true), or back.
+  void OnCharacterStateChange(bool isAppStart);
 
   // Vibrates only while the player's vibration switch is on.
   void Vibrate(long milliseconds);
@@ -134,6 +141,9 @@ class GameManager : public MonoSingleton<GameManager> {
   // An outcome event of the ad wrapper about an ad of `kind`; settles only a request of that kind.
   void OnAdOutcome(ADTYPE kind, bool isSuccess);
   void SetIndicatorActive(bool active);
+  // AI1_Script, then AI2_Script (each that is set), one failure not stopping the other.
+  template <class F>
+  void ForEachComputerRacer(const char* step, F&& f);
   bool adsSubscribed_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "race/GameManager.h"
+#include "race/PlayerController.h"
 #include "ui/UIManager.h"
 
 namespace Korvane {
@@ -251,6 +252,8 @@ void TransformButtonManager::Select(ButtonType button) {
     engine::DOScale(*t, pose.scale, kSelectTime).SetEase(engine::Ease::OutBack);
     engine::DOLocalMoveX(*t, pose.x, kSelectTime).SetEase(engine::Ease::Linear);
   }
+  if (GameManager* game = GameManager::Instance())
+    if (PlayerController* player = game->PlayerScript.Get()) player->ChangeTransform(SlotOf(button).form, false);
   ButtonStateCheckAndLock();
   SelectedButton = button;
 }

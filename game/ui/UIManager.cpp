@@ -23,6 +23,7 @@
 #include "engine/ui/UIStateMachine.h"
 #include "race/CameraManager.h"
 #include "race/GameManager.h"
+#include "race/PlayerController.h"
 #include "ui/TransformButtonManager.h"
 
 namespace Korvane {
@@ -55,6 +56,24 @@ void StopEffect(const engine::Handle<engine::ParticleSystem>& effect) {
 
 void SetEffectObjectActive(const engine::Handle<engine::ParticleSystem>& effect, bool active) {
   if (engine::ParticleSystem* e = effect.Get()) e->GetGameObject().SetActive(active);
+}
+
+PlayerController* Player() {
+  const GameManager* game = GameManager::Instance();
+  return game ? game->PlayerScript.Get() : nullptr;
+}
+
+// The player's own booster flame.
+void SetRacerBoosterEffect(bool play) {
+  if (PlayerController* player = Player()) {
+    if (play) PlayEffect(player->BoosterEffect);
+    else StopEffect(player->BoosterEffect);
+  }
+}
+
+// The racer picks the booster up (or drops it) through BoosterUseSwitch.
+void RefreshRacerSpeed() {
+  if (PlayerController* player = Player()) player->OnPlayerSpeedUpdate();
 }
 
 void BoosterSound(bool on) {
@@ -101,6 +120,7 @@ std::string UIManager::GetCommaText(int data) {
 
 void UIManager::OnClickGameStartBtn() {
   GameManager* game = GameManager::Instance();
+  if (game) game->InGameReady();
   FireTrigger(kTriggerInGameFromTitle);
   if (TransformButtonManager* buttons = InGameBtnManager.Get()) buttons->OnInitializeButton();
   OnBoosterInit();
@@ -123,6 +143,7 @@ void UIManager::OnBoosterInit() {
   BoosterUseSwitch = false;
   SetInteractable(BoosterBtn, false);
   BoosterAccumTime = BoosterRow().RECOVORY_TIME;
+  SetRacerBoosterEffect(false);
   StopEffect(BoosterEffect);
   BoosterSound(false);
 }
@@ -132,6 +153,8 @@ void UIManager::OnBoosterStart() {
   BoosterUseSwitch = true;
   SetInteractable(BoosterBtn, false);
   StopEffect(BoosterEffect);
+  RefreshRacerSpeed();
+  SetRacerBoosterEffect(true);
   if (GameManager* game = GameManager::Instance()) game->Vibrate(100);
   BoosterSound(true);
 }
@@ -141,6 +164,8 @@ void UIManager::OnBoosterEnd() {
   SetInteractable(BoosterBtn, false);
   StopEffect(BoosterEffect);
   BoosterAccumTime = 0.0f;
+  RefreshRacerSpeed();
+  SetRacerBoosterEffect(false);
   BoosterSound(false);
 }
 
@@ -197,6 +222,7 @@ void UIManager::OnClickPause_Continue() {
 void UIManager::OnClickPause_Home() {
   engine::Time::SetTimeScale(1.0f);
   if (GameManager* game = GameManager::Instance()) {
+    game->OnGameStopAndInit();
     game->PlayerDataSave();
     game->OnGameInitialize();
   }

@@ -20,7 +20,9 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Image.h"
+#include "race/Artificial_Intelligence_Controller.h"
 #include "race/GameManager.h"
+#include "race/PlayerController.h"
 #include "sdk/ads/AdNetworkHost.h"
 #include "sdk/ads/ScriptedAdNetwork.h"
 #include "services/AdsManager.h"
@@ -248,6 +250,44 @@ TEST_F(StageTest, TheRaceStartPutsThePlayerFirst) {
   game->Current_Player_Rank = 3;
   game->OnGameStart();
   EXPECT_EQ(game->Current_Player_Rank, 1);
+}
+
+// The three racers as bare components: enough to see which the flow moves when.
+struct RacerFlowTest : StageTest {
+  PlayerController* player = nullptr;
+  Artificial_Intelligence_Controller* ai1 = nullptr;
+  Artificial_Intelligence_Controller* ai2 = nullptr;
+  engine::GameObject* human = nullptr;
+
+  void SetUp() override {
+    StageTest::SetUp();
+    player = engine->GetScene().CreateGameObject("Player")->AddComponent<PlayerController>();
+    human = engine->GetScene().CreateGameObject("Human");
+    player->Objects.emplace_back(human);
+    ai1 = engine->GetScene().CreateGameObject("AI1")->AddComponent<Artificial_Intelligence_Controller>();
+    ai2 = engine->GetScene().CreateGameObject("AI2")->AddComponent<Artificial_Intelligence_Controller>();
+    game->PlayerScript = player;
+    game->AI1_Script = ai1;
+    game->AI2_Script = ai2;
+  }
+  std::vector<bool> Moving() const { return {player->PlayerMoveSwitch, ai1->PlayerMoveSwitch, ai2->PlayerMoveSwitch}; }
+};
+
+TEST_F(RacerFlowTest, TheStartReleasesAllThreeAClearFreezesTheComputersAndHomeStopsEveryone) {
+  game->OnGameStart();
+  EXPECT_THAT(Moving(), ElementsAre(true, true, true));
+  game->OnStageClear();
+  EXPECT_THAT(Moving(), ElementsAre(true, false, false)) << "the player slows down on its own";
+  game->OnGameStart();
+  game->OnGameStopAndInit();
+  EXPECT_THAT(Moving(), ElementsAre(false, false, false));
+}
+
+TEST_F(RacerFlowTest, TheHumanModelFacesTheCameraOnTheAppStartScreen) {
+  game->OnCharacterStateChange(true);
+  EXPECT_NEAR(human->GetTransform().LocalEulerAngles().y, 180.0f, 1e-3f);
+  game->OnCharacterStateChange(false);
+  EXPECT_NEAR(glm::length(human->GetTransform().LocalEulerAngles()), 0.0f, 1e-3f);
 }
 
 // ---- ad requests ----

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "race/GameManager.h"
+#include "race/PlayerController.h"
 #include "ui/TransformButtonManager.h"
 #include "ui/UIManager.h"
 
@@ -274,6 +275,19 @@ TEST_F(TransformButtonTest, TheButtonLeftBehindCountsDownThreeThirdsOfTheCoolTim
   EXPECT_FALSE(buttons->LeftCoolTimeSwitch);
   EXPECT_EQ(left.face->sprite, On(static_cast<int>(TransformerType::CAR)));
   EXPECT_TRUE(Tap(left));
+}
+
+TEST_F(TransformButtonTest, EachSelectionAsksTheRacerForThatButtonsForm) {
+  auto* player = scene.CreateGameObject("Player")->AddComponent<PlayerController>();
+  for (int form = 0; form < kTransformerTypeCount; ++form)
+    player->Objects.emplace_back(scene.CreateGameObject("Form" + std::to_string(form)));
+  game->PlayerScript = player;
+  StartRace();
+  EXPECT_EQ(player->ResultTransformIndex, static_cast<int>(TransformerType::CAR)) << "the left form at the spin's end";
+  ASSERT_TRUE(Tap(right));
+  EXPECT_EQ(player->ResultTransformIndex, static_cast<int>(TransformerType::HELICOPTER));
+  ASSERT_TRUE(Tap(center));
+  EXPECT_EQ(player->ResultTransformIndex, static_cast<int>(TransformerType::WATER));
 }
 
 TEST_F(TransformButtonTest, PressingTheSelectedButtonAgainDoesNothing) {

@@ -26,6 +26,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIStateMachine.h"
 #include "race/GameManager.h"
+#include "race/PlayerController.h"
 #include "ui/UIManager.h"
 
 using namespace Korvane;
@@ -238,6 +239,25 @@ TEST_F(UIManagerTest, TheBoosterGoesReadyBoostingAndRecoveringOverTime) {
   engine.Step(dt);
   EXPECT_TRUE(Ready()) << "ready exactly when RECOVORY_TIME has accumulated";
   EXPECT_TRUE(ui->BoosterEffect->IsPlaying());
+}
+
+TEST_F(UIManagerTest, ABoostRaisesThePlayersSpeedCapAndBurnsItsFlameWhileItLasts) {
+  auto* player = scene.CreateGameObject("Player")->AddComponent<PlayerController>();
+  player->BoosterEffect = scene.CreateGameObject("Flame")->AddComponent<engine::ParticleSystem>();
+  game->PlayerScript = player;
+  player->OnPlayerSpeedUpdate();
+  const float normal = player->MaxPower;
+  ASSERT_GT(normal, 0.0f);
+  StartRace();
+  ReleaseRacers();
+  engine.Step(0.02f);
+  ui->OnBoosterStart();
+  EXPECT_FLOAT_EQ(player->MaxPower, normal + Booster().PLUS_POWER);
+  EXPECT_TRUE(player->BoosterEffect->IsPlaying());
+  Frames(static_cast<int>(Booster().USING_TIME / 0.25f), 0.25f);
+  EXPECT_FALSE(ui->BoosterUseSwitch);
+  EXPECT_FLOAT_EQ(player->MaxPower, normal);
+  EXPECT_FALSE(player->BoosterEffect->IsPlaying());
 }
 
 TEST_F(UIManagerTest, TheBlockerSwallowsTapsUntilTheRacersAreReleased) {
