@@ -438,4 +438,16 @@ TEST_F(AIControllerTest, DestroyerBreaksTheObstacleItMorphsForWhenItCompletesWit
   EXPECT_FALSE(obstacle);
 }
 
+TEST_F(AIControllerTest, ACopyOfTheRacerDrivesItsOwnBodyAndModels) {
+  GameObject* copy = engine.GetScene().Instantiate(*first->root);
+  auto* twin = copy->GetComponent<Artificial_Intelligence_Controller>();
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(twin->PlayerRigid, copy->GetComponent<engine::Rigidbody>());
+  EXPECT_EQ(twin->BoosterEffect, copy->GetComponent<engine::ParticleSystem>());
+  ASSERT_EQ(twin->Objects.size(), 9u);
+  EXPECT_EQ(twin->Objects[4]->GetTransform().GetParent(), twin->CenterTrf.Get());
+  EXPECT_EQ(twin->CenterTrf->GetParent(), &copy->GetTransform());
+  EXPECT_EQ(twin->AI_Name, AI_Type::AI_1);
+}
+
 }  // namespace

@@ -480,6 +480,21 @@ TEST_F(PlayerControllerTest, AnotherRequestCutsARunningMorphShort) {
   EXPECT_EQ(player->MaxPower, 18.0f);
 }
 
+TEST_F(PlayerControllerTest, ACopyOfTheRacerDrivesItsOwnBodyAndModels) {
+  GameObject* copy = engine.GetScene().Instantiate(player->GetGameObject());
+  auto* twin = copy->GetComponent<PlayerController>();
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(twin->PlayerRigid, copy->GetComponent<engine::Rigidbody>());
+  EXPECT_NE(twin->CenterTrf.Get(), center);
+  EXPECT_EQ(twin->CenterTrf->GetParent(), &copy->GetTransform());
+  ASSERT_EQ(twin->Objects.size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_NE(twin->Objects[i].Get(), models[i]) << i;
+    EXPECT_EQ(twin->Objects[i]->GetTransform().GetParent(), twin->CenterTrf.Get()) << i;
+  }
+  EXPECT_EQ(twin->GameStartPoint, player->GameStartPoint) << "scene points outside the racer stay shared";
+}
+
 struct ObstacleFixture : PlayerControllerTest {
   engine::Handle<ObstacleController> obstacle;
   ObstacleController& PlaceObstacle(float z) {
