@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
   const auto sceneStart = Clock::now();
   engine.GetScene().Load([&](engine::Scene& scene) { Korvane::BuildGameScene(scene, tables); });
   const double sceneMs = MillisecondsSince(sceneStart);
-  engine.Step(engine::Time::kFixedDeltaTime);
 
   const Korvane::TableManager* tableManager = Korvane::TableManager::Instance();
   if (!startupLog.Errors().empty() || !tableManager || !tableManager->Map_Wave_List) {
