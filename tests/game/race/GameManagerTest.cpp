@@ -27,6 +27,7 @@
 #include "sdk/ads/ScriptedAdNetwork.h"
 #include "services/AdsManager.h"
 #include "services/GameSetting.h"
+#include "services/NuvixGameManager.h"
 #include "ui/UIManager.h"
 
 using namespace Korvane;
@@ -50,6 +51,16 @@ struct TempPrefs {
     return "korvane-flow-" + std::to_string(::getpid()) + "-" + test + ".json";
   }
 };
+
+std::shared_ptr<NuvixLab::GameSetting> AdSetting() {
+  auto info = std::make_shared<NuvixLab::GameSettingSharedInfo>();
+  info->appLovin_PlacementID_AOS_Interstitial = kInter;
+  info->appLovin_PlacementID_AOS_Reward = kReward;
+  info->appLovin_PlacementID_AOS_Banner = kBanner;
+  auto setting = std::make_shared<NuvixLab::GameSetting>();
+  setting->SharedInfo = info;
+  return setting;
+}
 
 // A game manager on a preferences file of the test's own; nothing else unless a test adds it.
 struct GameManagerTest : ::testing::Test {
@@ -292,16 +303,6 @@ TEST_F(RacerFlowTest, TheHumanModelFacesTheCameraOnTheAppStartScreen) {
 
 // ---- ad requests ----
 
-std::shared_ptr<NuvixLab::GameSetting> AdSetting() {
-  auto info = std::make_shared<NuvixLab::GameSettingSharedInfo>();
-  info->appLovin_PlacementID_AOS_Interstitial = kInter;
-  info->appLovin_PlacementID_AOS_Reward = kReward;
-  info->appLovin_PlacementID_AOS_Banner = kBanner;
-  auto setting = std::make_shared<NuvixLab::GameSetting>();
-  setting->SharedInfo = info;
-  return setting;
-}
-
 // The game manager on the real ad wrapper, on a scripted network that serves every kind, with an
 // indicator panel to watch. Every callback writes its name to `outcomes`.
 struct AdRequestTest : GameManagerTest {
@@ -335,6 +336,32 @@ struct AdRequestTest : GameManagerTest {
   }
   sdk::ads::AdCallbacks& Sdk() { return network->Callbacks(); }
 };
+
+TEST_F(GameManagerTest, TheSceneStartStartsTheAdWrapperAndListensToIt) {
+  auto owned = std::make_unique<sdk::ads::ScriptedAdNetwork>();
+  sdk::ads::ScriptedAdNetwork* network = owned.get();
+  engine->Get<sdk::ads::AdNetworkHost>().Install(std::move(owned));
+  AddGame();
+  NuvixLab::AdsManager::Instance()->kGameSetting = AdSetting();
+  engine->Step(0.02f);
+  EXPECT_THAT(network->Calls(), ElementsAre("SetSdkKey()", "Initialize"));
+  network->CompleteInitialization();
+  network->SetInterstitialReady(kInter, true);
+  int successes = 0;
+  game->AD_CALLBACK_SUCCESS = [&] { ++successes; };
+  game->OnInterstitialAd();
+  network->Callbacks().interstitial.onAdHidden.Invoke(kInter, {});
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(GameManagerTest, TheFrameworksSettingsHolderIsNotTheGameFlow) {
+  engine::GameObject* holder = engine->GetScene().CreateGameObject("Settings");
+  auto* settings = holder->AddComponent<NuvixLab::GameManager>();
+  settings->settings = AdSetting();
+  EXPECT_EQ(GameManager::Instance(), nullptr);
+  AddGame();
+  EXPECT_EQ(GameManager::Instance(), game);
+}
 
 TEST_F(AdRequestTest, SkipModeSucceedsAtOnceWithoutAskingTheWrapper) {
   game->AD_SkipMode = true;

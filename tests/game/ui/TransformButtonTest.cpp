@@ -1,12 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/SoundBank.h"
+#include "audio/SoundManager.h"
 #include "data/TableAssets.h"
 #include "data/TableManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -349,6 +357,67 @@ TEST_F(TransformButtonTest, CoolTimesWaitWhileTheGameIsPaused) {
   EXPECT_EQ(left.number->text, "3");
   EXPECT_FLOAT_EQ(left.gauge->FillAmount(), 1.0f);
   EXPECT_FALSE(left.button->Interactable());
+}
+
+// The same with the sound manager, its clips named after their sounds, during a race.
+struct TransformButtonSoundTest : TransformButtonTest {
+  engine::SilentBackend* recorder = nullptr;
+  engine::AudioSource* loop = nullptr;
+
+  void SetUp() override {
+    recorder = &engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());
+    TransformButtonTest::SetUp();
+    engine::GameObject* root = scene.CreateGameObject("Sound");
+    auto* sound = root->AddComponent<SoundManager>();
+    const auto source = [&](const char* name, bool looping) {
+      auto* s = scene.CreateGameObject(name)->AddComponent<engine::AudioSource>();
+      s->SetLoop(looping);
+      return s;
+    };
+    sound->Audio_BGM = source("BGM", true);
+    sound->Audio_SFX = source("SFX", false);
+    loop = source("Loop", true);
+    sound->Looping_Audio = loop;
+    sound->Booster_Audio = source("Booster", true);
+    for (int type = 0; type < kSoundTypeCount; ++type)
+      sound->ResourceSounds.push_back(engine::AudioClip::FromSamples(
+          SoundBank::ClipName(static_cast<SoundType>(type)), std::vector<float>(100, 0.0f), 1, 22050));
+    engine.Step(0.02f);  // the sound manager's set-up
+    game->GamePlayingState = true;
+    recorder->ClearEvents();
+  }
+  int OneShots(SoundType type) const {
+    const std::string name = SoundBank::ClipName(type);
+    return static_cast<int>(std::count_if(recorder->Events().begin(), recorder->Events().end(), [&](const auto& e) {
+      return e.request == engine::AudioRequest::OneShot && e.clip == name;
+    }));
+  }
+};
+
+TEST_F(TransformButtonSoundTest, EverySpinFrameTicksAndTheEndChimesOnce) {
+  StartRace();  // 1 s of quarter-second frames, a frame every 0.1 s: one per frame
+  EXPECT_EQ(OneShots(SoundType::BUTTON_SWAPING), 4);
+  EXPECT_EQ(OneShots(SoundType::BUTTON_SWAPING_END), 1);
+}
+
+TEST_F(TransformButtonSoundTest, AStageThatStartsHumanStartsTheFootstepLoop) {
+  struct Case {
+    TransformerType left;
+    bool loops;
+  };
+  for (const Case c : {Case{TransformerType::HUMAN, true}, Case{TransformerType::CAR, false}}) {
+    loop->Stop();
+    Table_Map_Wave stage;
+    stage.SELECTED_TYPE_LEFT = static_cast<int>(c.left);
+    stage.SELECTED_TYPE_CENTER = static_cast<int>(TransformerType::BIKE);
+    stage.SELECTED_TYPE_RIGHT = static_cast<int>(TransformerType::SNOW);
+    game->SetCurrentWaveData(stage);
+    StartRace();
+    EXPECT_EQ(loop->IsPlaying(), c.loops) << static_cast<int>(c.left);
+    if (c.loops) {
+      EXPECT_EQ(loop->Clip()->Name(), SoundBank::ClipName(SoundType::HUMAN));
+    }
+  }
 }
 
 }  // namespace
