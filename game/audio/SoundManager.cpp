@@ -21,15 +21,6 @@ namespace {
 // footsteps and the flying craft sit under the music.
 constexpr float kTransformVolumes[kTransformerTypeCount] = {0.3f, 0.8f, 0.7f, 0.7f, 0.7f, 0.7f, 0.55f, 0.4f, 0.25f};
 
-// The HUD's sound icons are redrawn by the UI manager once its screens exist; a UI manager
-// without that redraw has no icons to update.
-template <class Ui>
-void RedrawSoundIconsOf(Ui* ui) {
-  if constexpr (requires { ui->Setting_Sound_UI(); }) {
-    if (ui) ui->Setting_Sound_UI();
-  }
-}
-
 bool IsRacing() {
   const GameManager* game = GameManager::Instance();
   return game && game->GamePlayingState;
@@ -74,7 +65,9 @@ engine::AudioClipPtr SoundManager::ClipOf(int type) const {
   return clip;
 }
 
-void SoundManager::RedrawSoundIcons() { RedrawSoundIconsOf(UIManager::Instance()); }
+void SoundManager::RedrawSoundIcons() {
+  if (UIManager* ui = UIManager::Instance()) ui->Setting_Sound_UI();
+}
 
 void SoundManager::OnSFXPlaySound(int type) { OnSFXPlaySound(type, 1.0f); }
 
