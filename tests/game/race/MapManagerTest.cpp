@@ -7,10 +7,8 @@
 #include "data/TableManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "race/GameManager.h"
 #include "race/MapElement.h"
 #include "race/MapManager.h"
-#include "ui/UIManager.h"
 
 using namespace Korvane;
 using engine::Vector3;
@@ -34,8 +32,6 @@ struct MapManagerTest : ::testing::Test {
   void SetUp() override {
     const TableAssets assets = LoadTableAssets(std::filesystem::path(KORVANE_ASSETS_DIR) / "tables");
     scene.Load([&](engine::Scene& s) {
-      s.CreateGameObject("GameManager")->AddComponent<GameManager>();
-      s.CreateGameObject("UIManager")->AddComponent<UIManager>();
       tables = s.CreateGameObject("TableManager")->AddComponent<TableManager>();
       assets.AssignTo(*tables);
 

@@ -11,6 +11,7 @@
 #include "race/GameManager.h"
 #include "race/ObjectExplosion.h"
 #include "race/ObstacleController.h"
+#include "TrackScene.h"
 
 using namespace Korvane;
 using engine::Vector3;
@@ -20,7 +21,9 @@ namespace {
 constexpr float kDt = 0.02f;
 
 struct ObstacleControllerTest : ::testing::Test {
-  engine::Engine engine{{.seed = 7}};
+  // The game manager loads and saves progress: keep it away from the user's preferences.
+  tracktest::ScratchFile prefs{"korvane-obstacle-prefs"};
+  engine::Engine engine{{.prefsPath = prefs.path, .seed = 7}};
   engine::Scene& scene = engine.GetScene();
   engine::GameObject* gameObject = nullptr;
   engine::GameObject* debris = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "race/ObstacleController.h"
@@ -31,6 +32,11 @@ class ProbeRacer : public engine::Behaviour {
   float lift = 0.0f;
   bool climbs = false;
   bool destroys = false;
+  // The flying craft: lift and the 50 m/s cap from a "FlyingZone" until the next "Land" contact.
+  bool flies = false;
+  bool jumpState = false;
+  std::vector<float> landings;  // z of every new "Land" contact
+  float jumpedAt = 0.0f;        // z where the flying zone was entered
   // Turns into a helicopter once stuck, as a racer whose morph completes against a wall does.
   bool helicopterWhenStuck = false;
 
@@ -52,7 +58,8 @@ class ProbeRacer : public engine::Behaviour {
       lift = 18;
     }
     const auto it = caps.find(terrain);
-    const float cap = it == caps.end() ? defaultCap : it->second;
+    const float cap = flies && jumpState ? 50.0f : it == caps.end() ? defaultCap : it->second;
+    if (flies && jumpState) body->AddForce({0, 8.0f, 0});
     if (v.z < cap) body->AddForce({0, 0, accel});
     else body->SetVelocity({v.x, v.y, cap});
     if (lift > 0.0f) {
@@ -69,29 +76,40 @@ class ProbeRacer : public engine::Behaviour {
       terrain = tag;
       if (terrains.empty() || terrains.back() != tag) terrains.push_back(tag);
     }
+    if (tag == "FlyingZone" && !jumpState) {
+      jumpState = true;
+      jumpedAt = GetTransform().Position().z;
+    }
     if (tag == "Altitude") ceiling = other.GetTransform().Position().y + 11.0f;
     if (tag == "Obstacle" && destroys &&
         glm::distance(GetTransform().Position(), other.GetTransform().Position()) < 10.0f)
       other.GetGameObject().GetComponent<ObstacleController>()->StartDestroy();
+  }
+  void OnCollisionEnter(engine::Collision& collision) override {
+    if (collision.GetGameObject().Tag() != "Land") return;
+    landings.push_back(GetTransform().Position().z);
+    jumpState = false;
   }
 
  private:
   int steps_ = 0;
 };
 
-enum class Form { Car, Human, Helicopter, Destroyer, Boat };
+enum class Form { Car, Human, Helicopter, Destroyer, Boat, Flying };
 
 struct SegmentPhysicsTest : ::testing::Test {
   tracktest::TrackScene track;
 
   // The segment under test with a plain segment before and after it (the track starts at z -50),
   // the previous track cleared away.
-  void Lay(int32_t kind) {
+  void Lay(int32_t kind, int after = 1) {
     const bool roadLike = kind == 0 || kind == 6 || kind == 11 || (kind >= 16 && kind <= 18) || kind == 9 || kind == 10;
     const int32_t around = roadLike ? 4 : 0;
     track.map->MapStartPoint->SetPosition({0, 0, -50});
     track.map->IsTuckSetting = false;
-    track.Lay({around, kind, around});
+    std::vector<int32_t> order = {around, kind};
+    order.insert(order.end(), static_cast<std::size_t>(after), around);
+    track.Lay(order);
     track.engine.Step(kDt);
   }
   // A racer 40 m before the segment under test, in lane x.
@@ -109,6 +127,7 @@ struct SegmentPhysicsTest : ::testing::Test {
       case Form::Human: probe->accel = 20; probe->defaultCap = 9; probe->caps = {{"STAIR", 22.0f}}; probe->climbs = true; break;
       case Form::Helicopter: probe->accel = 16; probe->defaultCap = 12; probe->lift = 18; break;
       case Form::Destroyer: probe->accel = 14; probe->defaultCap = 16; probe->destroys = true; break;
+      case Form::Flying: probe->accel = 30; probe->defaultCap = 9; probe->flies = true; break;
       case Form::Boat: probe->accel = 14; probe->defaultCap = 4; probe->caps = {{"WATER", 26.0f}, {"STAIR", 2.0f}}; break;
     }
     return probe;
@@ -219,6 +238,19 @@ TEST_F(SegmentPhysicsTest, JumpRoadSendsACarAcrossThePitAndASlowFormThroughIt) {
   EXPECT_NE(std::find(car->tags.begin(), car->tags.end(), "FlyingZone"), car->tags.end());
   EXPECT_TRUE(RunPast(boat, 60.0f, 30.0f)) << "a slow form climbs out of the pit; stopped at z " << Z(boat);
   EXPECT_LT(boat->GetTransform().Position().y, 3.0f);
+}
+
+TEST_F(SegmentPhysicsTest, TheFlyingCraftTakesOffAtTheLipAndGlidesFarBeyondThePit) {
+  Lay(6, 6);
+  ProbeRacer* craft = Spawn(Form::Flying);
+  const auto landedPastThePit = [&] { return !craft->landings.empty() && craft->landings.back() > 30.0f; };
+  for (int i = 0; i < 1000 && !landedPastThePit(); ++i) track.engine.Step(kDt);
+  EXPECT_GT(craft->jumpedAt, 25.0f);
+  EXPECT_LT(craft->jumpedAt, 30.0f) << "the zone is entered on the ramp";
+  const auto landing = std::find_if(craft->landings.begin(), craft->landings.end(), [&](float z) { return z > craft->jumpedAt; });
+  ASSERT_NE(landing, craft->landings.end()) << ::testing::PrintToString(craft->landings) << " y " << craft->GetTransform().Position().y;
+  EXPECT_GT(*landing, 100.0f) << "no ground is touched between the zone and a landing two segments on";
+  EXPECT_LT(*landing, 300.0f);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "data/TableAssets.h"
 #include "data/TableManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "race/GameManager.h"
 #include "race/MapManager.h"
@@ -14,11 +18,25 @@
 
 namespace Korvane::tracktest {
 
+// A file removed when it goes out of scope (declared before the engine, so after it).
+struct ScratchFile {
+  std::filesystem::path path;
+  explicit ScratchFile(const std::string& stem)
+      : path(std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + ".json")) {}
+  ~ScratchFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
 inline std::filesystem::path ShippedSegments() { return std::filesystem::path(KORVANE_ASSETS_DIR) / "segments"; }
 
-// The scene objects a track needs, built from the shipped tables and track pieces.
+// The scene objects a track needs, built from the shipped tables and track pieces. The game
+// manager is there to hold debris; its own start-up (which builds the stored stage) has run by the
+// time a test lays its track.
 struct TrackScene {
-  engine::Engine engine;
+  ScratchFile prefs{"korvane-track-prefs"};
+  engine::Engine engine{{.prefsPath = prefs.path}};
   engine::Scene& scene = engine.GetScene();
   SegmentLibrary library = SegmentLibrary::Load(ShippedSegments());
   SegmentTemplates templates;
@@ -37,6 +55,8 @@ struct TrackScene {
       map = s.CreateGameObject("MapManager")->AddComponent<MapManager>();
       templates.AssignTo(*map, s);
     });
+    engine::LogCapture quiet;  // a scene without racers, camera or screens: the game manager says so
+    engine.Step(0.0f);
   }
 
   // Lays the given segment kinds as stage 0.
