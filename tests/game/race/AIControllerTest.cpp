@@ -397,6 +397,22 @@ TEST_F(AIControllerTest, FinishRaisesThePlayersRankAndTwoFinishesEndThePlayersRa
   EXPECT_EQ(human->body->Position(), Vector3(0, 0.5f, 300)) << "at the result point";
 }
 
+TEST_F(AIControllerTest, ASecondFinishMoreThanFiveSecondsLaterEndsThePlayersRaceByItsOwnCheck) {
+  Race();
+  ai2->AI_MoveStart();
+  Enter(*ai1, "EndLine");
+  Steps(300);  // 6 s: the first racer's check found rank 2
+  ASSERT_FALSE(ai1->EndingSwitch);
+  EXPECT_TRUE(game->GamePlayingState);
+  Enter(*ai2, "EndLine");
+  EXPECT_EQ(game->Current_Player_Rank, 3);
+  Steps(248);
+  EXPECT_TRUE(game->GamePlayingState);
+  Steps(6);
+  EXPECT_FALSE(game->GamePlayingState);
+  EXPECT_FALSE(player->PlayerMoveSwitch);
+}
+
 TEST_F(AIControllerTest, OneComputerFinishDoesNotEndThePlayersRace) {
   Race();
   Enter(*ai1, "EndLine");
