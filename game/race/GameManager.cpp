@@ -76,11 +76,15 @@ void GameManager::Start() {
   });
 }
 
+// Only progress that was loaded is written back: a manager that never started holds the
+// first-launch values, and saving those would wipe the player's real progress.
 void GameManager::OnApplicationPause(bool paused) {
-  if (paused) PlayerDataSave();
+  if (paused && progressLoaded_) PlayerDataSave();
 }
 
-void GameManager::OnApplicationQuit() { PlayerDataSave(); }
+void GameManager::OnApplicationQuit() {
+  if (progressLoaded_) PlayerDataSave();
+}
 
 void GameManager::RemapReferences(const engine::CloneMap& map) {
   MonoSingleton::RemapReferences(map);
@@ -97,6 +101,7 @@ void GameManager::PlayerDataLoad() {
   Player_CoolTime_Level = prefs.GetInt(kCoolTimeLevelKey, 1);
   Player_Gold = prefs.GetInt(kGoldKey, 0);
   VibrationState = prefs.GetInt(kVibrationStateKey, 1) == 1;
+  progressLoaded_ = true;
 }
 
 void GameManager::PlayerDataSave() {

@@ -126,7 +126,8 @@ class GameManager : public MonoSingleton<GameManager> {
  protected:
   // The scene start sequence: progress, stage build, camera, ads, vibration icons.
   void Start() override;
-  // Progress lives in memory between saves: keep it when the app is sent away or closed.
+  // Progress lives in memory between saves: keep it when the app is sent away or closed
+  // (once it has been loaded).
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
   void RemapReferences(const engine::CloneMap& map) override;
@@ -145,6 +146,8 @@ class GameManager : public MonoSingleton<GameManager> {
   template <class F>
   void ForEachComputerRacer(const char* step, F&& f);
   bool adsSubscribed_ = false;
+  // PlayerDataLoad has run, so the fields hold the player's progress.
+  bool progressLoaded_ = false;
 };
 
 }  // namespace Korvane

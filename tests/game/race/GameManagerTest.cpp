@@ -149,6 +149,18 @@ TEST_F(GameManagerTest, ProgressReachesTheFileWhenTheAppIsSentAwayOrClosed) {
   }
 }
 
+TEST_F(GameManagerTest, AManagerThatNeverLoadedTheProgressDoesNotOverwriteItOnQuit) {
+  Prefs().SetInt("Player_Gold", 5000);
+  Prefs().SetInt("WaveNumber", 12);
+  Prefs().Save();
+  AddGame();  // the scene never ran a frame
+  engine->SendApplicationPause(true);
+  engine->SendApplicationQuit();
+  engine.reset();
+  EXPECT_EQ(Stored("Player_Gold"), 5000);
+  EXPECT_EQ(Stored("WaveNumber"), 12);
+}
+
 TEST_F(GameManagerTest, ComingBackToTheForegroundWritesNothing) {
   AddGame();
   engine->Step(0.02f);
