@@ -1,11 +1,81 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
 #include "data/TableAssets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "race/SegmentLibrary.h"
+#include "services/GameSetting.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class RecordingHaptics;
+class UIStateMachine;
+}  // namespace engine
 
 namespace Korvane {
 
+class Artificial_Intelligence_Controller;
+class PlayerController;
+class TransformButtonManager;
+
 // The objects of the game scene, with their fields set, as an editor's scene file would hold them.
+// This one holds only the table manager (and the two managers it reports to): enough to read and
+// summarise the game data without starting a race.
 void BuildGameScene(engine::Scene& scene, const TableAssets& tables);
+
+// What the full scene is made from, read once before the scene is built.
+struct GameSceneAssets {
+  TableAssets tables;
+  SegmentLibrary segments;
+  std::shared_ptr<NuvixLab::GameSetting> setting;
+
+  // Reads tables/, segments/ and settings/game_setting.json under assetsDir; throws with a
+  // message naming the file on bad data.
+  static GameSceneAssets Load(const std::filesystem::path& assetsDir);
+};
+
+// The widgets and objects a player (or the bot) reaches, found after the scene is built.
+struct GameSceneRefs {
+  engine::Handle<engine::UIStateMachine> screens;
+  engine::Handle<engine::Button> appStartButton;
+  engine::Handle<engine::Button> gameStartButton;
+  engine::Handle<engine::Button> boosterButton;
+  engine::Handle<engine::Button> leftButton;
+  engine::Handle<engine::Button> centerButton;
+  engine::Handle<engine::Button> rightButton;
+  engine::Handle<engine::Button> claimButton;
+  engine::Handle<engine::Button> continueButton;
+  engine::Handle<engine::Button> pauseButton;
+  engine::Handle<engine::Button> pauseHomeButton;
+  engine::Handle<TransformButtonManager> transformButtons;
+  engine::Handle<PlayerController> player;
+  engine::Handle<Artificial_Intelligence_Controller> ai1;
+  engine::Handle<Artificial_Intelligence_Controller> ai2;
+};
+
+// Lanes of the three racers along +z: the player's in the middle.
+inline constexpr float kPlayerLaneX = 0.0f;
+inline constexpr float kAI1LaneX = -4.0f;
+inline constexpr float kAI2LaneX = 4.0f;
+// The racers' boxes share this physics layer, which ignores itself: racers pass through each other.
+inline constexpr int kRacerLayer = 8;
+
+// The whole game scene: every manager with its editor-set fields, the track templates, the
+// three racers, the camera rig, the UI canvas with its screens and the audio sources.
+GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& assets);
+
+// The platform side of a run without a window: silent audio, recorded haptics and the
+// simulated ad network of settings/ads.json (its random seed replaced by adSeed when given).
+struct HeadlessPlatform {
+  engine::RecordingHaptics* haptics = nullptr;
+};
+HeadlessPlatform InstallHeadlessPlatform(engine::Engine& engine, const std::filesystem::path& assetsDir,
+                                         const std::uint32_t* adSeed = nullptr);
 
 }  // namespace Korvane
