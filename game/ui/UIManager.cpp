@@ -249,8 +249,11 @@ void UIManager::OnClikcSettingClose() {
     return;
   }
   engine::TweenRunner::Current().KillTweensOf(frame);
-  engine::DOScale(*frame, 0.0f, kSettingPopupTime).SetEase(engine::Ease::InBack).OnComplete([this] {
-    if (engine::GameObject* panel = SettingPanel.Get()) panel->SetActive(false);
+  // The tween lives with the frame, which may outlive this manager.
+  const engine::Handle<UIManager> self(this);
+  engine::DOScale(*frame, 0.0f, kSettingPopupTime).SetEase(engine::Ease::InBack).OnComplete([self] {
+    if (UIManager* ui = self.Get())
+      if (engine::GameObject* panel = ui->SettingPanel.Get()) panel->SetActive(false);
   });
 }
 
