@@ -5,13 +5,21 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/SoundBank.h"
+#include "audio/SoundManager.h"
 #include "data/TableAssets.h"
 #include "data/TableManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Haptics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -388,6 +396,83 @@ TEST_F(UIManagerTest, OpeningTheSettingsWhileTheyCloseKeepsThemOpen) {
   Frames(40, 0.02f);
   EXPECT_TRUE(ui->SettingPanel->ActiveSelf());
   EXPECT_EQ(ui->Setting_PopupFrame->LocalScale(), engine::Vector3(1.0f));
+}
+
+// The HUD with the sound manager (clips named after their sounds) and a recording vibrator.
+struct UIManagerSoundTest : UIManagerTest {
+  engine::SilentBackend* recorder = nullptr;
+  engine::RecordingHaptics* vibrator = nullptr;
+  SoundManager* sound = nullptr;
+  engine::AudioSource* boosterAudio = nullptr;
+
+  void SetUp() override {
+    recorder = &engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());
+    vibrator = &engine.Get<engine::Haptics>().UseBackend(std::make_unique<engine::RecordingHaptics>());
+    UIManagerTest::SetUp();
+    sound = scene.CreateGameObject("Sound")->AddComponent<SoundManager>();
+    const auto source = [&](const char* name, bool looping, engine::AudioClipPtr clip = nullptr) {
+      auto* s = scene.CreateGameObject(name)->AddComponent<engine::AudioSource>();
+      s->SetLoop(looping);
+      s->SetClip(std::move(clip));
+      return s;
+    };
+    const auto clip = [](SoundType type) {
+      return engine::AudioClip::FromSamples(SoundBank::ClipName(type), std::vector<float>(100, 0.0f), 1, 22050);
+    };
+    sound->Audio_BGM = source("BGM", true, clip(SoundType::BGM));
+    sound->Audio_SFX = source("SFX", false);
+    sound->Looping_Audio = source("Loop", true);
+    boosterAudio = source("Booster", true, clip(SoundType::BOOSTER));
+    sound->Booster_Audio = boosterAudio;
+    for (int type = 0; type < kSoundTypeCount; ++type) sound->ResourceSounds.push_back(clip(static_cast<SoundType>(type)));
+    ui->Pause_SoundIcon = Add<engine::Image>("PauseSound");
+    ui->Setting_SoundIcon = Add<engine::Image>("SettingSound");
+    ui->Sprite_SoundOn = "sound_on";
+    ui->Sprite_SoundOff = "sound_off";
+    engine.Step(0.02f);  // the sound manager's set-up
+  }
+};
+
+TEST_F(UIManagerSoundTest, ABoostBuzzesAndPlaysItsLoopUntilItEnds) {
+  StartRace();
+  ReleaseRacers();
+  engine.Step(0.02f);
+  ui->OnBoosterStart();
+  EXPECT_TRUE(boosterAudio->IsPlaying());
+  EXPECT_THAT(vibrator->Requests(), ElementsAre(100));
+  Frames(static_cast<int>(Booster().USING_TIME / 0.25f), 0.25f);
+  EXPECT_FALSE(boosterAudio->IsPlaying());
+}
+
+TEST_F(UIManagerSoundTest, TheBoostSoundLeftRunningByHomeStopsOnTheTitleWhenTheBoostRunsOut) {
+  StartRace();
+  ReleaseRacers();
+  engine.Step(0.02f);
+  ui->OnBoosterStart();
+  ui->OnClickPause_Home();
+  EXPECT_TRUE(boosterAudio->IsPlaying()) << "the boost goes on behind the title";
+  Frames(static_cast<int>(Booster().USING_TIME / 0.25f), 0.25f);
+  EXPECT_FALSE(boosterAudio->IsPlaying());
+}
+
+TEST_F(UIManagerSoundTest, PauseHoldsTheBoostLoopAndContinueResumesIt) {
+  StartRace();
+  ReleaseRacers();
+  engine.Step(0.02f);
+  ui->OnBoosterStart();
+  ui->OnClickPauseOpen();
+  EXPECT_FALSE(boosterAudio->IsPlaying());
+  ui->OnClickPause_Continue();
+  EXPECT_TRUE(boosterAudio->IsPlaying());
+}
+
+TEST_F(UIManagerSoundTest, TheSoundIconsFollowTheSwitch) {
+  EXPECT_EQ(ui->Pause_SoundIcon->sprite, "sound_on");
+  sound->OnSoundControl();
+  EXPECT_EQ(ui->Pause_SoundIcon->sprite, "sound_off");
+  EXPECT_EQ(ui->Setting_SoundIcon->sprite, "sound_off");
+  sound->OnSoundControl();
+  EXPECT_EQ(ui->Setting_SoundIcon->sprite, "sound_on");
 }
 
 }  // namespace
