@@ -16,6 +16,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "race/Artificial_Intelligence_Controller.h"
 #include "race/CameraManager.h"
+#include "race/MapManager.h"
 #include "race/PlayerController.h"
 #include "services/AdsManager.h"
 #include "ui/UIManager.h"
@@ -117,6 +118,10 @@ void GameManager::OnGameInitialize() {
   Guarded("stage record", [this] {
     MapWaveData.reset();
     CurrentWaveData();
+  });
+  Guarded("track", [this] {
+    if (MapManager* map = MapManager::Instance()) map->OnMapCreateAndSetting(WaveNumber);
+    else engine::Log::Error("GameManager: there is no MapManager to build the track");
   });
   Guarded("player racer", [this] {
     if (PlayerController* player = PlayerScript.Get()) player->OnPlayerInit();
