@@ -1,14 +1,17 @@
-// korvane: the game. Until the race is playable it loads the game data and reports what it found.
+// korvane: the game. Without options it loads the game data and reports what it found;
+// `korvane --headless` plays whole races in the real scene without a window, a bot at the wheel.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "GameScene.h"
+#include "HeadlessRunner.h"
 #include "data/TableAssets.h"
 #include "data/TableManager.h"
 #include "engine/core/Engine.h"
@@ -31,15 +34,97 @@ int main(int argc, char** argv) {
   std::string prefsPath, assetsDir = KORVANE_DEFAULT_ASSETS;
   app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)");
   app.add_option("--assets", assetsDir, "The game's assets folder")->check(CLI::ExistingDirectory);
+  bool headless = false;
+  int stage = 0, races = 1;
+  std::uint32_t seed = 1;
+  std::string eventsPath, botName = "best";
+  auto* headlessFlag = app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
+  app.add_option("--stage", stage, "With --headless: the stage to play, from 1 (stored as the player's stage)")
+      ->check(CLI::PositiveNumber)
+      ->needs(headlessFlag);
+  app.add_option("--races", races, "With --headless: how many races to play (default 1)")
+      ->check(CLI::Range(1, 10000))
+      ->needs(headlessFlag);
+  app.add_option("--seed", seed, "With --headless: the seed of the engine and of the simulated ad network (default 1)")
+      ->needs(headlessFlag);
+  app.add_option("--events", eventsPath, "With --headless: write what happened to this file, one JSON object a line")
+      ->needs(headlessFlag);
+  app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead) or never (never switches)")
+      ->check(CLI::IsMember({"best", "never"}))
+      ->needs(headlessFlag);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
   }
 
   const std::filesystem::path dataFolder = engine::Prefs::DataFolder();
   engine::Log::Init(dataFolder / "korvane.log");
   engine::Log::Info(fmt::format("Korvane {} starting; data folder {}", KORVANE_VERSION, dataFolder.string()));
+
+  if (headless) {
+    Korvane::HeadlessOptions run;
+    run.assetsDir = assetsDir;
+    if (!prefsPath.empty()) run.prefsPath = prefsPath;
+    if (stage > 0) run.stage = stage;
+    run.races = races;
+    run.seed = seed;
+    run.strategy = botName == "never" ? Korvane::BotStrategy::NeverSwitch : Korvane::BotStrategy::BestForm;
+    // A file that cannot be written is found out before the races are run, not after.
+    if (!eventsPath.empty()) {
+      std::ofstream probe(eventsPath, std::ios::app);
+      if (!probe) {
+        std::cerr << "korvane: --events " << eventsPath << ": cannot be written\n";
+        return 2;
+      }
+    }
+    Korvane::EventLog events;
+    const auto runStart = Clock::now();
+    Korvane::HeadlessReport report;
+    try {
+      report = Korvane::RunHeadless(run, eventsPath.empty() ? nullptr : &events);
+    } catch (const Korvane::HeadlessUsageError& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 2;
+    } catch (const std::exception& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 1;
+    }
+    const double wallSeconds = MillisecondsSince(runStart) / 1000.0;
+    try {
+      if (!eventsPath.empty()) events.WriteTo(eventsPath);
+    } catch (const std::exception& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 1;
+    }
+    int wins = 0, finished = 0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < report.races.size(); ++i) {
+      const Korvane::RaceResult& race = report.races[i];
+      std::cout << Korvane::DescribeRace(static_cast<int>(i) + 1, race) << "\n";
+      wins += race.place == 1 ? 1 : 0;
+      if (race.finishTime) {
+        ++finished;
+        total += *race.finishTime;
+      }
+    }
+    std::cout << fmt::format("summary: {} races, {} won, {} finished{}; {:.1f} s of game time in {:.2f} s ({:.1f}x real time), "
+                             "{} error lines\n",
+                             report.races.size(), wins, finished,
+                             finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(),
+                             report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
+                             report.errorLines);
+    bool timedOut = false;
+    for (const auto& race : report.races) timedOut = timedOut || race.timedOut;
+    return timedOut ? 1 : 0;
+  }
 
   engine::EngineOptions options;
   if (!prefsPath.empty()) options.prefsPath = prefsPath;

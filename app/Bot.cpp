@@ -1,0 +1,178 @@
+#include "Bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "EventLog.h"
+#include "data/TableManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIInput.h"
+#include "race/PlayerController.h"
+#include "race/RacerPhysics.h"
+#include "ui/TransformButtonManager.h"
+
+namespace Korvane {
+
+namespace {
+
+constexpr std::array<const char*, 9> kTrackTags = {"ROAD",  "PATHWAY",    "OFFROAD",  "SNOW",
+                                                  "WATER", "STAIR",      "FlyingZone", "Obstacle",
+                                                  "Obstacle_DontDestroy"};
+
+// Half the racer's width: a volume counts for the lane when it overlaps the racer's box.
+constexpr float kRacerHalfWidth = 0.5f;
+// A morph is asked for this much earlier than the form's own morph time, for the tap and the
+// step it takes to arrive.
+constexpr float kMorphMargin = 0.2f;
+// How far past the point where the new form takes over an obstacle is still looked for: the
+// destroyer must have completed its morph before it reaches the barrier.
+constexpr float kObstacleLookAhead = 6.0f;
+
+const char* ButtonName(ButtonType button) {
+  switch (button) {
+    case ButtonType::LEFT: return "left";
+    case ButtonType::CENTER: return "center";
+    case ButtonType::RIGHT: return "right";
+    default: return "none";
+  }
+}
+
+}  // namespace
+
+const char* FormName(int form) {
+  static constexpr std::array<const char*, 9> kNames = {"HUMAN",     "CAR",        "BIKE",  "OFFROAD", "SNOW",
+                                                        "WATER",     "DESTROYER",  "HELICOPTER", "FLYING"};
+  return form >= 0 && form < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(form)] : "?";
+}
+
+Bot::Bot(engine::Engine& engine, const GameSceneRefs& refs, BotStrategy strategy, EventLog* log)
+    : engine_(engine), refs_(refs), strategy_(strategy), log_(log) {}
+
+void Bot::ResetRace() {
+  formsUsed_.clear();
+  volumes_.clear();
+}
+
+void Bot::ReadTrack() {
+  volumes_.clear();
+  engine::Scene& scene = engine_.GetScene();
+  for (const char* tag : kTrackTags) {
+    for (engine::GameObject* object : scene.FindGameObjectsWithTag(tag)) {
+      if (!object->ActiveInHierarchy()) continue;
+      const auto* box = object->GetComponent<engine::BoxCollider>();
+      if (!box || !box->IsTrigger()) continue;
+      const engine::Transform& t = object->GetTransform();
+      const engine::Vector3 center = t.TransformPoint(box->Center());
+      const engine::Vector3 half = box->Size() * t.LossyScale() * 0.5f;
+      volumes_.push_back({tag, center.x - std::abs(half.x), center.x + std::abs(half.x), center.z - std::abs(half.z),
+                          center.z + std::abs(half.z), engine::Handle<engine::GameObject>(object)});
+    }
+  }
+  // Start order along the track, so the volume entered last is the one starting furthest on.
+  std::stable_sort(volumes_.begin(), volumes_.end(), [](const Volume& a, const Volume& b) { return a.z0 < b.z0; });
+}
+
+std::optional<MapEventType> Bot::TerrainAt(float x, float z) const {
+  std::optional<MapEventType> terrain;
+  for (const Volume& v : volumes_) {
+    if (v.z0 > z) break;
+    if (z >= v.z1 || x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;
+    if (const auto kind = RacerPhysics::TerrainOfTag(v.tag)) terrain = kind;
+  }
+  return terrain;
+}
+
+bool Bot::Ahead(const char* tag, float x, float from, float to) const {
+  for (const Volume& v : volumes_) {
+    if (v.z0 > to) break;
+    if (v.tag != tag || v.z1 < from || !v.object) continue;
+    if (x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;
+    return true;
+  }
+  return false;
+}
+
+int Bot::BestFormAhead(float x, float z, float vz, const int (&forms)[3], int current) const {
+  const TableManager* tables = TableManager::Instance();
+  if (!tables) return current;
+  const float morphTime = tables->ConfigData_Property.PLAYER_TRANSFORM_TIME + kMorphMargin;
+  const float takeOver = z + std::max(vz, 2.0f) * morphTime;
+  const auto offered = [&](TransformerType form) {
+    return std::find(std::begin(forms), std::end(forms), static_cast<int>(form)) != std::end(forms);
+  };
+  constexpr int kDestroyer = static_cast<int>(TransformerType::DESTROYER);
+  constexpr int kHelicopter = static_cast<int>(TransformerType::HELICOPTER);
+  if (Ahead("Obstacle_DontDestroy", x, z, takeOver + kObstacleLookAhead) && offered(TransformerType::HELICOPTER))
+    return kHelicopter;
+  if (Ahead("Obstacle", x, z, takeOver + kObstacleLookAhead)) {
+    if (offered(TransformerType::DESTROYER)) return kDestroyer;
+    if (offered(TransformerType::HELICOPTER)) return kHelicopter;
+  }
+  const PlayerController* player = refs_.player.Get();
+  const MapEventType terrain = TerrainAt(x, takeOver).value_or(player ? player->LandMapType : MapEventType::ROAD);
+  const bool jump = Ahead("FlyingZone", x, takeOver - 1.0f, takeOver + 1.0f) || (player && player->JumpState);
+  int best = current;
+  float bestCap = -1.0f;
+  // The current form first, so that a tie keeps it.
+  const auto consider = [&](int form) {
+    const float cap = tables->GetPlayerMaxPower(terrain, static_cast<TransformerType>(form), jump);
+    if (cap > bestCap + 0.01f) {
+      bestCap = cap;
+      best = form;
+    }
+  };
+  consider(current);
+  for (int form : forms) consider(form);
+  return best;
+}
+
+bool Bot::TapButton(ButtonType button) {
+  engine::Handle<engine::Button> handle = button == ButtonType::LEFT     ? refs_.leftButton
+                                          : button == ButtonType::CENTER ? refs_.centerButton
+                                                                         : refs_.rightButton;
+  engine::Button* widget = handle.Get();
+  if (!widget || !widget->IsInteractable()) return false;
+  return engine_.Get<engine::UIInput>().Tap(*widget);
+}
+
+void Bot::Act() {
+  PlayerController* player = refs_.player.Get();
+  TransformButtonManager* buttons = refs_.transformButtons.Get();
+  if (!player || !buttons || !player->PlayerMoveSwitch) return;
+  const int forms[3] = {buttons->LeftIndex, buttons->CenterIndex, buttons->RightIndex};
+  const auto slotOf = [](ButtonType b) { return b == ButtonType::LEFT ? 0 : b == ButtonType::CENTER ? 1 : 2; };
+  if (formsUsed_.empty() && buttons->SelectedButton != ButtonType::NONE)
+    formsUsed_.push_back(forms[slotOf(buttons->SelectedButton)]);
+
+  if (engine::Button* booster = refs_.boosterButton.Get(); booster && booster->IsInteractable()) {
+    if (engine_.Get<engine::UIInput>().Tap(*booster) && log_) log_->Add("booster", {{"z", EventLog::Round(player->GetTransform().Position().z)}});
+  }
+
+  if (strategy_ == BotStrategy::NeverSwitch || buttons->UI_ChangingSwitch || buttons->SelectedButton == ButtonType::NONE)
+    return;
+  const int target = forms[slotOf(buttons->SelectedButton)];
+  // A morph still running: its form is not in charge yet.
+  if (player->CurrentIndex != target) return;
+  const engine::Vector3 position = player->GetTransform().Position();
+  const engine::Rigidbody* body = player->PlayerRigid.Get();
+  const float vz = body ? body->Velocity().z : 0.0f;
+  const int best = BestFormAhead(position.x, position.z, vz, forms, target);
+  if (best == target) return;
+  for (ButtonType button : {ButtonType::LEFT, ButtonType::CENTER, ButtonType::RIGHT}) {
+    if (button == buttons->SelectedButton || forms[slotOf(button)] != best) continue;
+    if (!TapButton(button)) continue;
+    formsUsed_.push_back(best);
+    if (log_)
+      log_->Add("form_requested", {{"form", FormName(best)}, {"button", ButtonName(button)}, {"z", EventLog::Round(position.z)}});
+    return;
+  }
+}
+
+}  // namespace Korvane

@@ -1,0 +1,355 @@
+#include "HeadlessRunner.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <utility>
+
+#include "GameScene.h"
+#include "data/TableManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIInput.h"
+#include "engine/ui/UIStateMachine.h"
+#include "race/Artificial_Intelligence_Controller.h"
+#include "race/CameraManager.h"
+#include "race/GameManager.h"
+#include "race/ObstacleController.h"
+#include "race/PlayerController.h"
+#include "services/AdsManager.h"
+#include "ui/TransformButtonManager.h"
+#include "ui/UIManager.h"
+
+namespace Korvane {
+
+std::optional<double> RaceResult::FinishOf(const std::string& racer) const {
+  for (const RacerFinish& f : finishes)
+    if (f.racer == racer) return f.time;
+  return std::nullopt;
+}
+
+std::string DescribeRace(int index, const RaceResult& race) {
+  std::string forms;
+  for (int form : race.formsUsed) forms += (forms.empty() ? "" : " > ") + std::string(FormName(form));
+  const std::string time = race.finishTime ? fmt::format("{:.2f} s", *race.finishTime) : std::string("did not finish");
+  return fmt::format("race {}: stage {}, place {}, finish {}, forms {}{}", index, race.stage, race.place, time,
+                     forms.empty() ? "-" : forms, race.timedOut ? " (abandoned: time limit)" : "");
+}
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+// Pauses a player takes before tapping, in game seconds: enough for the screen's camera move.
+constexpr double kAppStartWait = 0.5;
+constexpr double kTitleWait = 1.0;
+// After the race: the finish slow-down (1 s) and the result camera move (0.5 s).
+constexpr double kResultWait = 2.5;
+constexpr double kContinueWait = 1.0;
+// A screen that does not move on within this much game time means the flow is stuck.
+constexpr double kStuckLimit = 60.0;
+
+const char* TerrainName(MapEventType terrain) {
+  switch (terrain) {
+    case MapEventType::ROAD: return "ROAD";
+    case MapEventType::PATHWAY: return "PATHWAY";
+    case MapEventType::OFFROAD: return "OFFROAD";
+    case MapEventType::SNOW: return "SNOW";
+    case MapEventType::WATER: return "WATER";
+    case MapEventType::STAIR: return "STAIR";
+  }
+  return "?";
+}
+
+using AdEventMember = NuvixLab::AdsManager::AdEvent NuvixLab::AdsManager::*;
+constexpr std::array<AdEventMember, 24> kAdEvents = {
+    &NuvixLab::AdsManager::OnInterstitialClicked,       &NuvixLab::AdsManager::OnInterstitialDisplayed,
+    &NuvixLab::AdsManager::OnInterstitialDisplayFailed, &NuvixLab::AdsManager::OnInterstitialLoaded,
+    &NuvixLab::AdsManager::OnInterstitialHidden,        &NuvixLab::AdsManager::OnInterstitialLoadFailed,
+    &NuvixLab::AdsManager::OnInterstitialAdRevenuePaid, &NuvixLab::AdsManager::OnInterstitialNotReady,
+    &NuvixLab::AdsManager::OnRewardVideoClicked,        &NuvixLab::AdsManager::OnRewardVideoDisplayed,
+    &NuvixLab::AdsManager::OnRewardVideoDisplayFailed,  &NuvixLab::AdsManager::OnRewardVideoLoaded,
+    &NuvixLab::AdsManager::OnRewardVideoHidden,         &NuvixLab::AdsManager::OnRewardVideoLoadFailed,
+    &NuvixLab::AdsManager::OnRewardVideoAdRevenuePaid,  &NuvixLab::AdsManager::OnRewardVideoAdReceivedReward,
+    &NuvixLab::AdsManager::OnRewardVideoNotReady,       &NuvixLab::AdsManager::OnRewardVideoTryAgainFailed,
+    &NuvixLab::AdsManager::OnBannerClicked,             &NuvixLab::AdsManager::OnBannerLoaded,
+    &NuvixLab::AdsManager::OnBannerLoadFailed,          &NuvixLab::AdsManager::OnBannerAdExpanded,
+    &NuvixLab::AdsManager::OnBannerAdCollapsed,         &NuvixLab::AdsManager::OnBannerResultAdRevenuePaid,
+};
+
+const char* AdKindName(ADTYPE kind) {
+  switch (kind) {
+    case ADTYPE::RewardedVidio: return "rewarded";
+    case ADTYPE::InterstitialVidio: return "interstitial";
+    case ADTYPE::Banner: return "banner";
+  }
+  return "?";
+}
+
+enum class Phase { AppStart, Title, Opening, Racing, Finishing, Result, Done };
+
+const char* PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::AppStart: return "the app-start screen";
+    case Phase::Title: return "the title screen";
+    case Phase::Opening: return "the opening spin";
+    case Phase::Racing: return "the race";
+    case Phase::Finishing: return "the finish";
+    case Phase::Result: return "the result screen";
+    case Phase::Done: return "the end";
+  }
+  return "?";
+}
+
+// One headless session: the engine, the scene, the bot and what is watched between frames.
+class Session {
+ public:
+  Session(const HeadlessOptions& options, EventLog* log)
+      : options_(options),
+        log_(log),
+        engine_(engine::EngineOptions{.prefsPath = options.prefsPath, .seed = options.seed}) {}
+
+  HeadlessReport Run() {
+    InstallHeadlessPlatform(engine_, options_.assetsDir, &options_.seed);
+    const GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
+    engine::LogCapture capture;
+    engine_.GetScene().Load([&](engine::Scene& scene) { refs_ = BuildFullGameScene(scene, assets); });
+    const TableManager* tables = TableManager::Instance();
+    const std::size_t stageCount = tables ? tables->WaveMapIndexList.size() : 0;
+    if (options_.stage) {
+      if (*options_.stage < 1 || static_cast<std::size_t>(*options_.stage) > stageCount)
+        throw HeadlessUsageError(fmt::format("--stage {}: the game has stages 1 to {}", *options_.stage, stageCount));
+      // Before the first frame, when the game flow reads the progress.
+      engine_.GetPrefs().SetInt(GameManager::kWaveNumberKey, *options_.stage - 1);
+    }
+    bot_.emplace(engine_, refs_, options_.strategy, log_);
+    SubscribeToAds();
+
+    Phase phase = Phase::AppStart;
+    double phaseStart = engine::Time::Now();
+    const auto enter = [&](Phase next) {
+      phase = next;
+      phaseStart = engine::Time::Now();
+    };
+    while (phase != Phase::Done) {
+      engine_.Step(kFrame);
+      const double now = engine::Time::Now();
+      const double inPhase = now - phaseStart;
+      if (phase != Phase::Racing && inPhase > kStuckLimit)
+        throw std::runtime_error(fmt::format("the headless run is stuck at {} (screen \"{}\")", PhaseName(phase),
+                                             refs_.screens ? refs_.screens->CurrentState() : std::string("?")));
+      WatchAds();
+      switch (phase) {
+        case Phase::AppStart:
+          if (inPhase >= kAppStartWait && Tap(refs_.appStartButton) && Screen() == "Title") enter(Phase::Title);
+          break;
+        case Phase::Title:
+          if (inPhase >= kTitleWait && Tap(refs_.gameStartButton)) enter(Phase::Opening);
+          break;
+        case Phase::Opening:
+          if (refs_.player && refs_.player->PlayerMoveSwitch) {
+            StartRace();
+            enter(Phase::Racing);
+          }
+          break;
+        case Phase::Racing:
+          WatchRace();
+          if (!Game().GamePlayingState) {
+            EndRace();
+            enter(Phase::Finishing);
+          } else if (now - raceStart_ > options_.raceTimeLimit) {
+            Abandon();
+            enter(Phase::Result);
+          } else {
+            bot_->Act();
+          }
+          break;
+        case Phase::Finishing:
+          if (inPhase >= kResultWait) {
+            OpenResultScreen();
+            enter(Phase::Result);
+          }
+          break;
+        case Phase::Result:
+          if (Screen() == "Title") {
+            FinishRace();
+            enter(static_cast<int>(report_.races.size()) >= options_.races ? Phase::Done : Phase::Title);
+          } else if (inPhase >= kContinueWait) {
+            Tap(refs_.continueButton);
+          }
+          break;
+        case Phase::Done: break;
+      }
+    }
+    engine_.SendApplicationQuit();
+    report_.gameSeconds = engine::Time::Now();
+    report_.fixedSteps = engine::Time::FrameCount();
+    report_.errorLines = capture.Errors().size();
+    return report_;
+  }
+
+ private:
+  GameManager& Game() const {
+    GameManager* game = GameManager::Instance();
+    if (!game) throw std::runtime_error("the scene has no GameManager");
+    return *game;
+  }
+  std::string Screen() const { return refs_.screens ? refs_.screens->CurrentState() : std::string(); }
+
+  bool Tap(const engine::Handle<engine::Button>& button) {
+    engine::Button* widget = button.Get();
+    return widget && engine_.Get<engine::UIInput>().Tap(*widget);
+  }
+
+  void Log(const std::string& kind, nlohmann::json fields = nlohmann::json::object()) {
+    if (log_) log_->Add(kind, std::move(fields));
+  }
+
+  void SubscribeToAds() {
+    NuvixLab::AdsManager* ads = NuvixLab::AdsManager::Instance();
+    if (!ads) return;
+    for (AdEventMember member : kAdEvents) {
+      const std::string name = (ads->*member).Name();
+      (ads->*member).Add([this, name] { Log("ad", {{"name", name}}); });
+    }
+  }
+
+  // The game flow's ad requests: asked for, then settled.
+  void WatchAds() {
+    const GameManager* game = GameManager::Instance();
+    if (!game) return;
+    const bool pending = game->IsAdRequestPending();
+    if (pending && !adPending_)
+      Log("ad_request", {{"kind", AdKindName(game->PendingAdType())}});
+    else if (!pending && adPending_)
+      Log("ad_settled");
+    adPending_ = pending;
+  }
+
+  void StartRace() {
+    raceStart_ = engine::Time::Now();
+    current_ = RaceResult{};
+    current_.stage = Game().WaveNumber + 1;
+    bot_->ResetRace();
+    bot_->ReadTrack();
+    obstacles_.clear();
+    for (ObstacleController* obstacle : engine_.GetScene().FindObjectsOfType<ObstacleController>())
+      if (obstacle->GetGameObject().ActiveInHierarchy())
+        obstacles_.emplace_back(engine::Handle<engine::GameObject>(&obstacle->GetGameObject()),
+                                obstacle->GetTransform().Position());
+    PlayerController& player = *refs_.player;
+    lastTerrain_ = player.LandMapType;
+    lastForm_ = player.CurrentIndex;
+    aiFinished_ = {false, false};
+    nlohmann::json forms = nlohmann::json::array();
+    if (const auto* buttons = refs_.transformButtons.Get())
+      for (int form : {buttons->LeftIndex, buttons->CenterIndex, buttons->RightIndex}) forms.push_back(FormName(form));
+    Log("race_start", {{"race", report_.races.size() + 1}, {"stage", current_.stage}, {"forms", forms},
+                       {"form", FormName(player.CurrentIndex)}});
+  }
+
+  double RaceTime() const { return EventLog::Round(engine::Time::Now() - raceStart_); }
+
+  void Finish(const std::string& racer, int place, double z) {
+    const double time = RaceTime();
+    current_.finishes.push_back({racer, time, place});
+    Log("finish", {{"racer", racer}, {"time", time}, {"place", place}, {"z", EventLog::Round(z)}});
+  }
+
+  void WatchRace() {
+    PlayerController& player = *refs_.player;
+    const double z = player.GetTransform().Position().z;
+    if (player.LandMapType != lastTerrain_) {
+      lastTerrain_ = player.LandMapType;
+      Log("terrain_entered", {{"racer", "player"}, {"terrain", TerrainName(lastTerrain_)}, {"z", EventLog::Round(z)}});
+    }
+    if (player.CurrentIndex != lastForm_) {
+      lastForm_ = player.CurrentIndex;
+      Log("form_completed", {{"form", FormName(lastForm_)}, {"z", EventLog::Round(z)}});
+    }
+    for (auto it = obstacles_.begin(); it != obstacles_.end();) {
+      if (it->first) {
+        ++it;
+        continue;
+      }
+      Log("obstacle_broken", {{"x", EventLog::Round(it->second.x)}, {"z", EventLog::Round(it->second.z)}});
+      it = obstacles_.erase(it);
+    }
+    const std::array<engine::Handle<Artificial_Intelligence_Controller>, 2> ais = {refs_.ai1, refs_.ai2};
+    for (std::size_t i = 0; i < ais.size(); ++i) {
+      const Artificial_Intelligence_Controller* ai = ais[i].Get();
+      if (!ai || aiFinished_[i] || !ai->EndingSwitch) continue;
+      aiFinished_[i] = true;
+      Finish(i == 0 ? "AI_1" : "AI_2", static_cast<int>(current_.finishes.size()) + 1, ai->GetTransform().Position().z);
+    }
+  }
+
+  void EndRace() {
+    WatchRace();
+    const CameraManager* camera = CameraManager::Instance();
+    const bool crossed = camera && camera->ResultCameraTween;
+    current_.place = Game().Current_Player_Rank;
+    if (crossed) {
+      Finish("player", current_.place, refs_.player->GetTransform().Position().z);
+      current_.finishTime = current_.finishes.back().time;
+    } else {
+      Log("race_lost", {{"place", current_.place}, {"reason", "both computer racers finished first"}});
+    }
+  }
+
+  void Abandon() {
+    current_.timedOut = true;
+    current_.place = 3;
+    Log("race_abandoned", {{"after", RaceTime()}});
+    Tap(refs_.pauseButton);
+    Tap(refs_.pauseHomeButton);
+  }
+
+  // The player's end sequence is to open the result screen once the result camera pose is
+  // reached; until the HUD offers that, the runner opens it the same way: the screen trigger,
+  // with the input blocker taken down.
+  void OpenResultScreen() {
+    if (Screen() != "InGame") return;
+    refs_.screens->SetTrigger(UIManager::kTriggerResultFromInGame);
+    if (const UIManager* ui = UIManager::Instance())
+      if (engine::GameObject* blocker = ui->BlockPanel.Get()) blocker->SetActive(false);
+    Log("result_opened", {{"place", current_.place}});
+  }
+
+  void FinishRace() {
+    current_.formsUsed = bot_->FormsUsed();
+    const engine::Prefs& prefs = engine_.GetPrefs();
+    Log("saved", {{"WaveNumber", prefs.GetInt(GameManager::kWaveNumberKey, 0)},
+                  {"Player_Gold", prefs.GetInt(GameManager::kGoldKey, 0)}});
+    report_.races.push_back(current_);
+  }
+
+  const HeadlessOptions& options_;
+  EventLog* log_;
+  engine::Engine engine_;
+  GameSceneRefs refs_;
+  std::optional<Bot> bot_;
+  HeadlessReport report_;
+  RaceResult current_;
+  double raceStart_ = 0.0;
+  MapEventType lastTerrain_ = MapEventType::ROAD;
+  int lastForm_ = -1;
+  std::array<bool, 2> aiFinished_{};
+  std::vector<std::pair<engine::Handle<engine::GameObject>, engine::Vector3>> obstacles_;
+  bool adPending_ = false;
+};
+
+}  // namespace
+
+HeadlessReport RunHeadless(const HeadlessOptions& options, EventLog* log) {
+  if (options.races < 1) throw HeadlessUsageError(fmt::format("--races {}: at least one race", options.races));
+  Session session(options, log);
+  return session.Run();
+}
+
+}  // namespace Korvane

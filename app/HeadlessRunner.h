@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Bot.h"
+#include "EventLog.h"
+
+namespace Korvane {
+
+// A request the run cannot honour (a stage the game does not have, ...): the command exits 2.
+class HeadlessUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct HeadlessOptions {
+  std::filesystem::path assetsDir;
+  // The preferences file; the user's data folder when unset.
+  std::optional<std::filesystem::path> prefsPath;
+  // One-based stage to play; stored as the player's stage before the scene starts.
+  std::optional<int> stage;
+  int races = 1;
+  std::uint32_t seed = 1;
+  BotStrategy strategy = BotStrategy::BestForm;
+  // A race still running after this much game time is abandoned through the pause menu.
+  double raceTimeLimit = 600.0;
+};
+
+struct RacerFinish {
+  std::string racer;
+  double time = 0.0;
+  int place = 0;
+};
+
+struct RaceResult {
+  int stage = 0;  // one-based
+  // The player's place (1 to 3) and time; no time when the computer racers ended the race.
+  int place = 0;
+  std::optional<double> finishTime;
+  std::vector<int> formsUsed;
+  std::vector<RacerFinish> finishes;
+  bool timedOut = false;
+  std::optional<double> FinishOf(const std::string& racer) const;
+};
+
+struct HeadlessReport {
+  std::vector<RaceResult> races;
+  long long fixedSteps = 0;
+  double gameSeconds = 0.0;
+  std::size_t errorLines = 0;
+};
+
+// Runs the real game scene at full speed (one 0.02 s frame per step) with the bot at the player's
+// racer: app start -> title -> race -> result -> title, `races` times. Throws HeadlessUsageError
+// for a request the game cannot honour and std::runtime_error when the assets cannot be read.
+HeadlessReport RunHeadless(const HeadlessOptions& options, EventLog* log = nullptr);
+
+std::string DescribeRace(int index, const RaceResult& race);
+
+}  // namespace Korvane
