@@ -197,7 +197,8 @@ void PlayerController::FinishSlowDownStep(engine::Rigidbody& body, float dt) {
   engine::Handle<PlayerController> self(this);
   auto openResult = [self] {
     if (PlayerController* racer = self.Get()) StopEffect(racer->BoosterEffect);
-    // The result screen opens from the HUD once it offers OpenResultPopup.
+    const GameManager* game = GameManager::Instance();
+    if (UIManager* ui = UIManager::Instance()) ui->OpenResultPopup(game && game->Current_Player_Rank == 1);
   };
   if (CameraManager* camera = CameraManager::Instance())
     camera->Cam_ResultStateSetting(openResult);

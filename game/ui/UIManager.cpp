@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "data/TableManager.h"
 #include "engine/core/CloneMap.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -269,6 +270,27 @@ void UIManager::Setting_Sound_UI() {
   const std::string& sprite = sound && sound->SoundState ? Sprite_SoundOn : Sprite_SoundOff;
   SetSprite(Pause_SoundIcon, sprite);
   SetSprite(Setting_SoundIcon, sprite);
+}
+
+void UIManager::OnTitleUISetting() {
+  Selected_AbilityType = AbilityType::BOOSTER;
+  // The ability sliders and panel come with the upgrade panel; until then there is nothing to redraw.
+  engine::Log::Info("UIManager: title screen entered; the ability panel is not built yet");
+  auto& tweens = engine::Engine::Current().Get<engine::TweenRunner>();
+  if (engine::GameObject* booster = BoosterBtnObj.Get()) {
+    tweens.KillTweensOf(&booster->GetTransform(), true);
+    booster->GetTransform().SetLocalScale(engine::Vector3(1.1f));
+  }
+  if (engine::GameObject* transform = TransformBtnObj.Get()) {
+    tweens.KillTweensOf(&transform->GetTransform(), true);
+    transform->GetTransform().SetLocalScale(engine::Vector3(0.8f));
+  }
+}
+
+void UIManager::OpenResultPopup(bool isClear) {
+  // The result screen's rewards and buttons come with the result panel; this opens the screen.
+  engine::Log::Info(fmt::format("UIManager: result screen opened ({})", isClear ? "victory" : "failure"));
+  FireTrigger(kTriggerResultFromInGame);
 }
 
 void UIManager::FireTrigger(const char* trigger) {

@@ -149,6 +149,10 @@ class UIManager : public MonoSingleton<UIManager> {
   void OnClickGameStartBtn();
   // Back to the title after a result: save, rebuild the stage, title camera, title screen.
   void OnGoTitleFromResult();
+  // The title screen's entry: the ability panel back on the booster tab.
+  void OnTitleUISetting();
+  // Opens the result screen once the result camera pose is reached; isClear when the player won.
+  void OpenResultPopup(bool isClear);
 
   void OnBoosterInit();
   // The booster button.

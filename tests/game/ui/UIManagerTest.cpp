@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "engine/tween/Tweens.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -360,7 +362,7 @@ TEST_F(UIManagerTest, TheScreensFollowTheStageCycle) {
   EXPECT_EQ(screens->CurrentState(), "Title");
   ui->OnClickGameStartBtn();
   EXPECT_EQ(screens->CurrentState(), "InGame");
-  EXPECT_TRUE(screens->SetTrigger("Result_FromInGame"));
+  ui->OpenResultPopup(true);
   EXPECT_EQ(screens->CurrentState(), "Result");
   ui->OnGoTitleFromResult();
   EXPECT_EQ(screens->CurrentState(), "Title");
@@ -370,6 +372,25 @@ TEST_F(UIManagerTest, TheScreensFollowTheStageCycle) {
   EXPECT_TRUE(screens->ScreenRoot("Title")->ActiveSelf());
   EXPECT_FALSE(screens->ScreenRoot("InGame")->ActiveSelf());
   for (const std::string& line : log.Errors()) EXPECT_FALSE(line.starts_with("UIStateMachine")) << line;
+}
+
+TEST_F(UIManagerTest, TheResultScreenOpensWithItsOutcomeLogged) {
+  screens->SetTrigger("Title_FromAppStart");
+  ui->OnClickGameStartBtn();
+  engine::LogCapture log;
+  ui->OpenResultPopup(false);
+  EXPECT_EQ(screens->CurrentState(), "Result");
+  EXPECT_EQ(log.Infos(), (std::vector<std::string>{"UIManager: result screen opened (failure)"}));
+}
+
+TEST_F(UIManagerTest, TheTitleEntryPutsTheAbilityPanelBackOnTheBoosterTab) {
+  ui->BoosterBtnObj = scene.CreateGameObject("BoosterTab");
+  ui->TransformBtnObj = scene.CreateGameObject("TransformTab");
+  engine::DOScale(ui->BoosterBtnObj->GetTransform(), 3.0f, 1.0f);
+  ui->OnTitleUISetting();
+  Frames(60, 0.02f);
+  EXPECT_EQ(ui->BoosterBtnObj->GetTransform().LocalScale(), engine::Vector3(1.1f)) << "the running tab tween was ended first";
+  EXPECT_EQ(ui->TransformBtnObj->GetTransform().LocalScale(), engine::Vector3(0.8f));
 }
 
 TEST_F(UIManagerTest, TheSettingsPopupGrowsOpenAndShrinksAway) {
