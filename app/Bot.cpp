@@ -117,7 +117,9 @@ int Bot::BestFormAhead(float x, float z, float vz, const int (&forms)[3], int cu
   }
   const PlayerController* player = refs_.player.Get();
   const MapEventType terrain = TerrainAt(x, takeOver).value_or(player ? player->LandMapType : MapEventType::ROAD);
-  const bool jump = Ahead("FlyingZone", x, takeOver - 1.0f, takeOver + 1.0f) || (player && player->JumpState);
+  // The flying craft's jump speed lasts only until the next landing, after which it crawls with the
+  // form it left locked behind: a jump is not worth a morph, so caps are compared on the ground.
+  const bool jump = false;
   int best = current;
   float bestCap = -1.0f;
   // The current form first, so that a tie keeps it.

@@ -600,7 +600,7 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
     if (GameManager* g = flow.Get()) g->OnCharacterStateChange(false);
   });
   screens->AddState("AppStart", appStart);
-  screens->AddState("Title", title);
+  screens->AddState("Title", title, onUI(&UIManager::OnTitleUISetting));
   screens->AddState("InGame", inGame);
   screens->AddState("Result", result);
   screens->AddTransition(UIManager::kTriggerTitleFromAppStart, "AppStart", "Title");

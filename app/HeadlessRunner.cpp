@@ -15,6 +15,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIStateMachine.h"
 #include "race/Artificial_Intelligence_Controller.h"
@@ -141,8 +144,9 @@ class Session {
       const double now = engine::Time::Now();
       const double inPhase = now - phaseStart;
       if (phase != Phase::Racing && inPhase > kStuckLimit)
-        throw std::runtime_error(fmt::format("the headless run is stuck at {} (screen \"{}\")", PhaseName(phase),
-                                             refs_.screens ? refs_.screens->CurrentState() : std::string("?")));
+        throw std::runtime_error(fmt::format("the headless run is stuck at {} (screen \"{}\"; a tap on {} lands on {})",
+                                             PhaseName(phase), Screen(), ButtonOf(phase).Get() ? ButtonOf(phase)->GetGameObject().Name() : "nothing",
+                                             WhatATapHits(ButtonOf(phase))));
       WatchAds();
       switch (phase) {
         case Phase::AppStart:
@@ -200,6 +204,30 @@ class Session {
     return *game;
   }
   std::string Screen() const { return refs_.screens ? refs_.screens->CurrentState() : std::string(); }
+
+  engine::Handle<engine::Button> ButtonOf(Phase phase) const {
+    switch (phase) {
+      case Phase::AppStart: return refs_.appStartButton;
+      case Phase::Title: return refs_.gameStartButton;
+      case Phase::Result: return refs_.continueButton;
+      default: return {};
+    }
+  }
+
+  // For a stuck flow: the object a finger on the button's centre would reach.
+  std::string WhatATapHits(const engine::Handle<engine::Button>& button) {
+    const engine::Button* widget = button.Get();
+    if (!widget) return "nothing";
+    if (!widget->GetGameObject().ActiveInHierarchy()) return "nothing (the button is hidden)";
+    const engine::RectTransform& rect = engine::RectTransform::Ensure(const_cast<engine::GameObject&>(widget->GetGameObject()));
+    const engine::Canvas* canvas = nullptr;
+    for (const engine::Transform* t = &widget->GetTransform(); t && !canvas; t = t->GetParent())
+      canvas = t->GetGameObject().GetComponent<engine::Canvas>();
+    if (!canvas) return "nothing (no canvas)";
+    const engine::Graphic* hit = engine_.Get<engine::UIInput>().Raycast(canvas->RootCanvas().CanvasToScreen(rect.WorldCenter()));
+    return hit ? "\"" + hit->GetGameObject().Name() + "\"" + (widget->IsInteractable() ? "" : " (the button is not interactable)")
+               : "nothing";
+  }
 
   bool Tap(const engine::Handle<engine::Button>& button) {
     engine::Button* widget = button.Get();
@@ -314,11 +342,17 @@ class Session {
   // reached; until the HUD offers that, the runner opens it the same way: the screen trigger,
   // with the input blocker taken down.
   void OpenResultScreen() {
-    if (Screen() != "InGame") return;
-    refs_.screens->SetTrigger(UIManager::kTriggerResultFromInGame);
+    const bool byGame = Screen() != "InGame";
+    if (!byGame) refs_.screens->SetTrigger(UIManager::kTriggerResultFromInGame);
+    // The result panel is to take the race's input blocker down when it opens; until it does,
+    // the runner does, so that the screen's buttons can be reached.
+    bool lowered = false;
     if (const UIManager* ui = UIManager::Instance())
-      if (engine::GameObject* blocker = ui->BlockPanel.Get()) blocker->SetActive(false);
-    Log("result_opened", {{"place", current_.place}});
+      if (engine::GameObject* blocker = ui->BlockPanel.Get(); blocker && blocker->ActiveSelf()) {
+        blocker->SetActive(false);
+        lowered = true;
+      }
+    Log("result_opened", {{"place", current_.place}, {"by", byGame ? "game" : "runner"}, {"blocker_lowered_by_runner", lowered}});
   }
 
   void FinishRace() {

@@ -95,6 +95,13 @@ int main(int argc, char** argv) {
       return 2;
     } catch (const std::exception& e) {
       std::cerr << "korvane: " << e.what() << "\n";
+      // What happened up to the failure is what tells why.
+      if (!eventsPath.empty()) {
+        try {
+          events.WriteTo(eventsPath);
+        } catch (const std::exception&) {
+        }
+      }
       return 1;
     }
     const double wallSeconds = MillisecondsSince(runStart) / 1000.0;
