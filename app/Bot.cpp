@@ -34,6 +34,8 @@ constexpr float kMorphMargin = 0.2f;
 // How far past the point where the new form takes over an obstacle is still looked for: the
 // destroyer must have completed its morph before it reaches the barrier.
 constexpr float kObstacleLookAhead = 6.0f;
+// How far past a wall's warning volume the helicopter is kept, to be past the wall's face.
+constexpr float kWallClearance = 30.0f;
 
 const char* ButtonName(ButtonType button) {
   switch (button) {
@@ -109,7 +111,9 @@ int Bot::BestFormAhead(float x, float z, float vz, const int (&forms)[3], int cu
   };
   constexpr int kDestroyer = static_cast<int>(TransformerType::DESTROYER);
   constexpr int kHelicopter = static_cast<int>(TransformerType::HELICOPTER);
-  if (Ahead("Obstacle_DontDestroy", x, z, takeOver + kObstacleLookAhead) && offered(TransformerType::HELICOPTER))
+  // A wall stands some way past its warning volume: the helicopter is kept until it is over it.
+  if (Ahead("Obstacle_DontDestroy", x, z - kWallClearance, takeOver + kObstacleLookAhead) &&
+      offered(TransformerType::HELICOPTER))
     return kHelicopter;
   if (Ahead("Obstacle", x, z, takeOver + kObstacleLookAhead)) {
     if (offered(TransformerType::DESTROYER)) return kDestroyer;

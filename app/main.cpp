@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +35,26 @@ int main(int argc, char** argv) {
   std::string prefsPath, assetsDir = KORVANE_DEFAULT_ASSETS;
   app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)");
   app.add_option("--assets", assetsDir, "The game's assets folder")->check(CLI::ExistingDirectory);
+  // Whole numbers from 1: a stage, a count of races.
+  const CLI::Validator fromOne(
+      [](std::string& text) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value < 1)
+          return "expected a whole number from 1, got \"" + text + "\"";
+        return std::string();
+      },
+      "NUMBER>=1");
   bool headless = false;
   int stage = 0, races = 1;
   std::uint32_t seed = 1;
   std::string eventsPath, botName = "best";
   auto* headlessFlag = app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
   app.add_option("--stage", stage, "With --headless: the stage to play, from 1 (stored as the player's stage)")
-      ->check(CLI::PositiveNumber)
+      ->check(fromOne)
       ->needs(headlessFlag);
   app.add_option("--races", races, "With --headless: how many races to play (default 1)")
-      ->check(CLI::Range(1, 10000))
+      ->check(fromOne)
       ->needs(headlessFlag);
   app.add_option("--seed", seed, "With --headless: the seed of the engine and of the simulated ad network (default 1)")
       ->needs(headlessFlag);

@@ -1,0 +1,180 @@
+#include "HeadlessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Prefs.h"
+
+using namespace Korvane;
+
+namespace {
+
+// A preferences file of the test's own, gone before and after.
+struct TempPrefs {
+  std::filesystem::path path;
+  explicit TempPrefs(const std::string& name)
+      : path(std::filesystem::temp_directory_path() /
+             ("korvane-headless-" + name + "-" + std::to_string(::getpid()) + ".json")) {
+    std::filesystem::remove(path);
+  }
+  ~TempPrefs() { std::filesystem::remove(path); }
+};
+
+HeadlessOptions Options(const TempPrefs& prefs, int stage, BotStrategy strategy = BotStrategy::BestForm) {
+  HeadlessOptions options;
+  options.assetsDir = KORVANE_ASSETS_DIR;
+  options.prefsPath = prefs.path;
+  options.stage = stage;
+  options.strategy = strategy;
+  return options;
+}
+
+std::vector<nlohmann::json> Parsed(const EventLog& log) {
+  std::vector<nlohmann::json> events;
+  for (const std::string& line : log.Lines()) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+TEST(HeadlessRace, StageOneIsPlayedThroughTheScreensToAPlaceAndATime) {
+  TempPrefs prefs("stage1");
+  EventLog log;
+  const HeadlessReport report = RunHeadless(Options(prefs, 1), &log);
+  ASSERT_EQ(report.races.size(), 1u);
+  const RaceResult& race = report.races.front();
+  EXPECT_EQ(race.stage, 1);
+  EXPECT_GE(race.place, 1);
+  EXPECT_LE(race.place, 3);
+  ASSERT_TRUE(race.finishTime.has_value());
+  EXPECT_GT(*race.finishTime, 0.0);
+  EXPECT_FALSE(race.formsUsed.empty());
+  EXPECT_EQ(report.errorLines, 0u);
+
+  // The road of one stage, in order: start, the player's finish, the result screen, the save.
+  std::vector<std::string> milestones;
+  for (const nlohmann::json& e : Parsed(log)) {
+    const std::string kind = e.at("event");
+    if (kind == "race_start" || kind == "result_opened" || kind == "saved" ||
+        (kind == "finish" && e.at("racer") == "player"))
+      milestones.push_back(kind);
+    if (kind == "finish" && e.at("racer") == "player") {
+      EXPECT_EQ(e.at("place"), race.place);
+      EXPECT_DOUBLE_EQ(e.at("time").get<double>(), *race.finishTime);
+    }
+  }
+  EXPECT_EQ(milestones, (std::vector<std::string>{"race_start", "finish", "result_opened", "saved"}));
+}
+
+TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
+  std::vector<std::string> runs[2];
+  std::optional<double> times[2];
+  for (int i = 0; i < 2; ++i) {
+    TempPrefs prefs("replay");
+    EventLog log;
+    HeadlessOptions options = Options(prefs, 2);
+    options.seed = 7;
+    const HeadlessReport report = RunHeadless(options, &log);
+    runs[i] = log.Lines();
+    times[i] = report.races.at(0).finishTime;
+  }
+  EXPECT_GT(runs[0].size(), 5u);
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(times[0], times[1]);
+}
+
+TEST(HeadlessRace, AWinAdvancesTheStoredStageAndTheNextRaceStartsFromTheTitle) {
+  TempPrefs prefs("advance");
+  HeadlessOptions options = Options(prefs, 1);
+  options.races = 2;
+  const HeadlessReport report = RunHeadless(options);
+  ASSERT_EQ(report.races.size(), 2u);
+  ASSERT_EQ(report.races[0].place, 1) << "the bot is expected to win stage 1";
+  EXPECT_EQ(report.races[1].stage, 2);
+  engine::Prefs stored(prefs.path);
+  EXPECT_EQ(stored.GetInt("WaveNumber", -1), report.races[1].place == 1 ? 2 : 1);
+}
+
+TEST(HeadlessRace, RequestsTheGameCannotHonourAreRefusedWithTheReason) {
+  struct Case {
+    int stage;
+    int races;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 1, "--stage 0: the game has stages 1 to 30"},
+      {31, 1, "--stage 31: the game has stages 1 to 30"},
+      {1, 0, "--races 0: at least one race"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempPrefs prefs("refused");
+    HeadlessOptions options = Options(prefs, c.stage);
+    options.races = c.races;
+    try {
+      RunHeadless(options);
+      ADD_FAILURE() << "no error";
+    } catch (const HeadlessUsageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(HeadlessBots, PickingTheBestOfferedFormWinsTheEarlyStagesAndNeverSwitchingLosesThem) {
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    TempPrefs best("best"), never("never");
+    const RaceResult won = RunHeadless(Options(best, stage, BotStrategy::BestForm)).races.at(0);
+    const RaceResult lost = RunHeadless(Options(never, stage, BotStrategy::NeverSwitch)).races.at(0);
+    EXPECT_EQ(won.place, 1) << DescribeRace(1, won);
+    EXPECT_GT(won.formsUsed.size(), 1u);
+    EXPECT_GT(lost.place, 1) << DescribeRace(1, lost);
+    EXPECT_EQ(lost.formsUsed.size(), 1u);
+  }
+}
+
+// The bound of every stage, from the stage table of docs/tables.md (its last column).
+std::map<int, double> StageBounds() {
+  std::ifstream in(std::filesystem::path(KORVANE_ASSETS_DIR).parent_path() / "docs" / "tables.md");
+  std::map<int, double> bounds;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("| Stage |", 0) == 0 && line.find("Bound") != std::string::npos) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.rfind("|", 0) != 0) break;
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(1));
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    if (cells.size() < 2 || cells[0].find("---") != std::string::npos) continue;
+    bounds[std::stoi(cells.front())] = std::stod(cells.back());
+  }
+  return bounds;
+}
+
+TEST(HeadlessBots, BothComputerRacersFinishEveryShippedStageWithinItsBound) {
+  const std::map<int, double> bounds = StageBounds();
+  ASSERT_EQ(bounds.size(), 30u) << "the stage table of docs/tables.md";
+  for (const auto& [stage, bound] : bounds) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    TempPrefs prefs("bound");
+    // A player that never switches stays behind, so that both computer racers run to the end.
+    const RaceResult race = RunHeadless(Options(prefs, stage, BotStrategy::NeverSwitch)).races.at(0);
+    for (const char* racer : {"AI_1", "AI_2"}) {
+      const std::optional<double> time = race.FinishOf(racer);
+      ASSERT_TRUE(time.has_value()) << racer << " did not finish: " << DescribeRace(1, race);
+      EXPECT_LE(*time, bound) << racer;
+    }
+  }
+}
+
+}  // namespace
