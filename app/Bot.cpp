@@ -102,6 +102,14 @@ bool Bot::Ahead(const char* tag, float x, float from, float to) const {
 }
 
 int Bot::BestFormAhead(float x, float z, float vz, const int (&forms)[3], int current) const {
+  return RankFormsAhead(x, z, vz, forms, current, true);
+}
+
+int Bot::WorstFormAhead(float x, float z, float vz, const int (&forms)[3], int current) const {
+  return RankFormsAhead(x, z, vz, forms, current, false);
+}
+
+int Bot::RankFormsAhead(float x, float z, float vz, const int (&forms)[3], int current, bool best) const {
   const TableManager* tables = TableManager::Instance();
   if (!tables) return current;
   const float morphTime = tables->ConfigData_Property.PLAYER_TRANSFORM_TIME + kMorphMargin;
@@ -112,10 +120,10 @@ int Bot::BestFormAhead(float x, float z, float vz, const int (&forms)[3], int cu
   constexpr int kDestroyer = static_cast<int>(TransformerType::DESTROYER);
   constexpr int kHelicopter = static_cast<int>(TransformerType::HELICOPTER);
   // A wall stands some way past its warning volume: the helicopter is kept until it is over it.
-  if (Ahead("Obstacle_DontDestroy", x, z - kWallClearance, takeOver + kObstacleLookAhead) &&
+  if (best && Ahead("Obstacle_DontDestroy", x, z - kWallClearance, takeOver + kObstacleLookAhead) &&
       offered(TransformerType::HELICOPTER))
     return kHelicopter;
-  if (Ahead("Obstacle", x, z, takeOver + kObstacleLookAhead)) {
+  if (best && Ahead("Obstacle", x, z, takeOver + kObstacleLookAhead)) {
     if (offered(TransformerType::DESTROYER)) return kDestroyer;
     if (offered(TransformerType::HELICOPTER)) return kHelicopter;
   }
@@ -124,19 +132,21 @@ int Bot::BestFormAhead(float x, float z, float vz, const int (&forms)[3], int cu
   // The flying craft's jump speed lasts only until the next landing, after which it crawls with the
   // form it left locked behind: a jump is not worth a morph, so caps are compared on the ground.
   const bool jump = false;
-  int best = current;
-  float bestCap = -1.0f;
+  int chosen = current;
+  float chosenCap = 0.0f;
+  bool any = false;
   // The current form first, so that a tie keeps it.
   const auto consider = [&](int form) {
     const float cap = tables->GetPlayerMaxPower(terrain, static_cast<TransformerType>(form), jump);
-    if (cap > bestCap + 0.01f) {
-      bestCap = cap;
-      best = form;
+    if (!any || (best ? cap > chosenCap + 0.01f : cap < chosenCap - 0.01f)) {
+      chosenCap = cap;
+      chosen = form;
+      any = true;
     }
   };
   consider(current);
   for (int form : forms) consider(form);
-  return best;
+  return chosen;
 }
 
 bool Bot::TapButton(ButtonType button) {
@@ -157,7 +167,8 @@ void Bot::Act() {
   if (formsUsed_.empty() && buttons->SelectedButton != ButtonType::NONE)
     formsUsed_.push_back(forms[slotOf(buttons->SelectedButton)]);
 
-  if (engine::Button* booster = refs_.boosterButton.Get(); booster && booster->IsInteractable()) {
+  if (engine::Button* booster = refs_.boosterButton.Get();
+      strategy_ != BotStrategy::Slowest && booster && booster->IsInteractable()) {
     if (engine_.Get<engine::UIInput>().Tap(*booster) && log_) log_->Add("booster", {{"z", EventLog::Round(player->GetTransform().Position().z)}});
   }
 
@@ -169,7 +180,8 @@ void Bot::Act() {
   const engine::Vector3 position = player->GetTransform().Position();
   const engine::Rigidbody* body = player->PlayerRigid.Get();
   const float vz = body ? body->Velocity().z : 0.0f;
-  const int best = BestFormAhead(position.x, position.z, vz, forms, target);
+  const int best = strategy_ == BotStrategy::Slowest ? WorstFormAhead(position.x, position.z, vz, forms, target)
+                                                     : BestFormAhead(position.x, position.z, vz, forms, target);
   if (best == target) return;
   for (ButtonType button : {ButtonType::LEFT, ButtonType::CENTER, ButtonType::RIGHT}) {
     if (button == buttons->SelectedButton || forms[slotOf(button)] != best) continue;

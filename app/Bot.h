@@ -22,6 +22,9 @@ enum class BotStrategy {
   BestForm,
   // Keeps the form the race starts in (the left button's); still uses the booster.
   NeverSwitch,
+  // Switches to the offered form with the worst cap ahead and never boosts: a player who stays
+  // behind, so that both computer racers run their whole race.
+  Slowest,
 };
 
 // Plays the player's racer through the HUD as a finger would: taps on the transform buttons and
@@ -50,11 +53,14 @@ class Bot {
 
   // The form the bot wants at the player's z moving at speed vz (forms: the three offered).
   int BestFormAhead(float x, float z, float vz, const int (&forms)[3], int current) const;
+  // The same ranking turned round, obstacles ignored.
+  int WorstFormAhead(float x, float z, float vz, const int (&forms)[3], int current) const;
 
  private:
   std::optional<MapEventType> TerrainAt(float x, float z) const;
   bool Ahead(const char* tag, float x, float from, float to) const;
   bool TapButton(ButtonType button);
+  int RankFormsAhead(float x, float z, float vz, const int (&forms)[3], int current, bool best) const;
 
   engine::Engine& engine_;
   GameSceneRefs refs_;

@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
       ->needs(headlessFlag);
   app.add_option("--events", eventsPath, "With --headless: write what happened to this file, one JSON object a line")
       ->needs(headlessFlag);
-  app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead) or never (never switches)")
-      ->check(CLI::IsMember({"best", "never"}))
+  app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead), never (never switches) "
+                 "or slowest (the worst form, no booster)")
+      ->check(CLI::IsMember({"best", "never", "slowest"}))
       ->needs(headlessFlag);
   try {
     app.parse(argc, argv);
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
     if (stage > 0) run.stage = stage;
     run.races = races;
     run.seed = seed;
-    run.strategy = botName == "never" ? Korvane::BotStrategy::NeverSwitch : Korvane::BotStrategy::BestForm;
+    run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
+                   : botName == "slowest" ? Korvane::BotStrategy::Slowest
+                                          : Korvane::BotStrategy::BestForm;
     // A file that cannot be written is found out before the races are run, not after.
     if (!eventsPath.empty()) {
       std::ofstream probe(eventsPath, std::ios::app);

@@ -167,12 +167,14 @@ TEST(HeadlessBots, BothComputerRacersFinishEveryShippedStageWithinItsBound) {
   for (const auto& [stage, bound] : bounds) {
     SCOPED_TRACE("stage " + std::to_string(stage));
     TempPrefs prefs("bound");
-    // A player that never switches stays behind, so that both computer racers run to the end.
-    const RaceResult race = RunHeadless(Options(prefs, stage, BotStrategy::NeverSwitch)).races.at(0);
+    // A player who stays behind, so that both computer racers run to the end.
+    const RaceResult race = RunHeadless(Options(prefs, stage, BotStrategy::Slowest)).races.at(0);
     for (const char* racer : {"AI_1", "AI_2"}) {
       const std::optional<double> time = race.FinishOf(racer);
-      ASSERT_TRUE(time.has_value()) << racer << " did not finish: " << DescribeRace(1, race);
-      EXPECT_LE(*time, bound) << racer;
+      EXPECT_TRUE(time.has_value()) << racer << " did not finish: " << DescribeRace(1, race);
+      if (time) {
+        EXPECT_LE(*time, bound) << racer;
+      }
     }
   }
 }
