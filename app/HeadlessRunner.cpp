@@ -274,6 +274,8 @@ class Session {
     lastTerrain_ = player.LandMapType;
     lastForm_ = player.CurrentIndex;
     aiFinished_ = {false, false};
+    aiTerrain_ = {refs_.ai1 ? refs_.ai1->LandMapType : MapEventType::ROAD,
+                  refs_.ai2 ? refs_.ai2->LandMapType : MapEventType::ROAD};
     nlohmann::json forms = nlohmann::json::array();
     if (const auto* buttons = refs_.transformButtons.Get())
       for (int form : {buttons->LeftIndex, buttons->CenterIndex, buttons->RightIndex}) forms.push_back(FormName(form));
@@ -311,7 +313,14 @@ class Session {
     const std::array<engine::Handle<Artificial_Intelligence_Controller>, 2> ais = {refs_.ai1, refs_.ai2};
     for (std::size_t i = 0; i < ais.size(); ++i) {
       const Artificial_Intelligence_Controller* ai = ais[i].Get();
-      if (!ai || aiFinished_[i] || !ai->EndingSwitch) continue;
+      if (!ai) continue;
+      if (ai->LandMapType != aiTerrain_[i]) {
+        aiTerrain_[i] = ai->LandMapType;
+        Log("terrain_entered", {{"racer", i == 0 ? "AI_1" : "AI_2"},
+                                {"terrain", TerrainName(aiTerrain_[i])},
+                                {"z", EventLog::Round(ai->GetTransform().Position().z)}});
+      }
+      if (aiFinished_[i] || !ai->EndingSwitch) continue;
       aiFinished_[i] = true;
       Finish(i == 0 ? "AI_1" : "AI_2", static_cast<int>(current_.finishes.size()) + 1, ai->GetTransform().Position().z);
     }
@@ -374,6 +383,7 @@ class Session {
   MapEventType lastTerrain_ = MapEventType::ROAD;
   int lastForm_ = -1;
   std::array<bool, 2> aiFinished_{};
+  std::array<MapEventType, 2> aiTerrain_{};
   std::vector<std::pair<engine::Handle<engine::GameObject>, engine::Vector3>> obstacles_;
   bool adPending_ = false;
 };
