@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             << fmt::format("  cool-time levels: {}\n", tableManager->Ability_CoolTime_List->size())
             << fmt::format("  loaded in {:.2f} ms (text {:.2f} ms, table manager {:.2f} ms)\n", assetsMs + sceneMs, assetsMs,
                            sceneMs)
-            << "The race itself is not playable yet.\n";
+            << "Play races headless with: korvane --headless --stage 1 --races 3\n";
   engine.SendApplicationQuit();
   return 0;
 }

@@ -10,13 +10,16 @@
 #include <optional>
 #include <unistd.h>
 
-// The benchmark binary links the game library only; the headless runner lives in the app folder,
-// so its sources are compiled in here (linking korvane_app from bench/CMakeLists.txt would let
-// these become plain includes of the headers).
-#include "../app/Bot.cpp"
-#include "../app/EventLog.cpp"
-#include "../app/GameScene.cpp"
-#include "../app/HeadlessRunner.cpp"
+#include "Bot.h"
+#include "EventLog.h"
+#include "GameScene.h"
+#include "HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIInput.h"
+#include "race/GameManager.h"
+#include "race/PlayerController.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -46,6 +49,7 @@ std::filesystem::path BenchPrefs() {
 
 // The whole session: scene start, the screens, the race, the result, back to the title.
 void BM_HeadlessSession(benchmark::State& state) {
+  engine::Log::InitForTests();  // the game's log lines would drown the figures
   const int stage = static_cast<int>(state.range(0));
   double gameSeconds = 0.0, wallSeconds = 0.0;
   long long steps = 0, allocations = 0;
@@ -73,6 +77,7 @@ BENCHMARK(BM_HeadlessSession)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 // The race alone: the scene is started and brought to the start line untimed, then every frame
 // of the race (one fixed step each, the bot tapping as it goes) is timed and its allocations counted.
 void BM_HeadlessRaceSteps(benchmark::State& state) {
+  engine::Log::InitForTests();
   const int stage = static_cast<int>(state.range(0));
   const Korvane::GameSceneAssets assets = Korvane::GameSceneAssets::Load(KORVANE_ASSETS_DIR);
   double gameSeconds = 0.0, wallSeconds = 0.0;
