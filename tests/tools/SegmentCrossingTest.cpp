@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tools/ToolRun.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,28 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun Tool(const std::string& args) {
-  const fs::path dir = fs::temp_directory_path() / ("korvane-crossing-run-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string cmd = std::string(KORVANE_TABLES_TOOL) + " " + args + " >" + (dir / "out").string() + " 2>" +
-                          (dir / "err").string();
-  const int raw = std::system(cmd.c_str());
-  ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
-  fs::remove_all(dir);
-  return r;
-}
+using tooltest::Slurp;
+using tooltest::Tool;
+using tooltest::ToolRun;
 
 const fs::path kAssets = fs::path(KORVANE_ASSETS_DIR);
 
