@@ -15,9 +15,7 @@ class MonoSingletonWithCreate : public BaseMonoBehaviour {
     auto& scene = engine::Engine::Current().GetScene();
     if (!slot.InInstance) slot.InInstance = scene.FindObjectOfType<T>();
     if (!slot.InInstance) {
-      engine::GameObject* go = scene.CreateGameObject("Singleton of " + engine::FullTypeName<T>());
-      go->AddComponent<T>();
-      slot.InInstance = go->GetComponent<T>();
+      slot.InInstance = CreateSingletonObject<T>();
       if (T* created = slot.InInstance.Get()) static_cast<MonoSingletonWithCreate*>(created)->LoadPrefab();
     }
     return slot.InInstance.Get();

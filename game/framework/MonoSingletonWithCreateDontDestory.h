@@ -14,11 +14,8 @@ class MonoSingletonWithCreateDontDestory : public engine::Behaviour {
     auto& scene = engine::Engine::Current().GetScene();
     if (!slot.InInstance) slot.InInstance = scene.FindObjectOfType<T>();
     if (!slot.InInstance) {
-      engine::GameObject* go = scene.CreateGameObject("Singleton of " + engine::FullTypeName<T>());
-      go->AddComponent<T>();
-      slot.InInstance = go->GetComponent<T>();
-      if (T* created = slot.InInstance.Get())
-        static_cast<MonoSingletonWithCreateDontDestory*>(created)->LoadPrefab();
+      slot.InInstance = CreateSingletonObject<T>();
+      if (T* created = slot.InInstance.Get()) static_cast<MonoSingletonWithCreateDontDestory*>(created)->LoadPrefab();
     }
     return slot.InInstance.Get();
   }

@@ -19,6 +19,7 @@
 #include "engine/core/JsonMapper.h"
 #include "engine/core/Log.h"
 #include "framework/NuvixLab/JsonHelper.h"
+#include "framework/NuvixLab/StringExtention.h"
 #include "race/SegmentData.h"
 #include "race/SegmentLibrary.h"
 
@@ -33,13 +34,8 @@ std::string Problem::ToString() const { return fmt::format("{}:{}: {}", file, li
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// The conversion's own trim, so lines and cells are read here exactly as the game reads them.
+using NuvixLab::StringExtention;
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
   std::vector<std::string_view> out;
@@ -146,10 +142,10 @@ void ReadTsv(std::string_view text, Loaded<Row>& table, std::vector<Problem>& pr
   int lineNo = 0;
   for (std::string_view raw : Split(text, '\n')) {
     ++lineNo;
-    const std::string_view line = Trim(raw);
+    const std::string_view line = StringExtention::Trim(raw);
     if (line.empty()) continue;
     std::vector<std::string_view> cells;
-    for (std::string_view c : Split(line, '\t')) cells.push_back(Trim(c));
+    for (std::string_view c : Split(line, '\t')) cells.push_back(StringExtention::Trim(c));
     if (!firstExamined) {
       firstExamined = true;
       if (std::any_of(cells.begin(), cells.end(), [](std::string_view c) { return c == "int" || c == "string"; }))
