@@ -307,7 +307,11 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   GameObject* endPoint = map->Map_EndPoint.Get();
 
   // ---- racers ----
-  scene.GetEngine().Get<engine::PhysicsWorld>().IgnoreLayerCollision(kRacerLayer, kRacerLayer, true);
+  auto& physics = scene.GetEngine().Get<engine::PhysicsWorld>();
+  physics.IgnoreLayerCollision(kRacerLayer, kRacerLayer, true);
+  // Nothing in a race is stacked: racers and debris only rest on the track, which a few solver
+  // rounds hold as well as many.
+  physics.SetSolverIterations(kSolverIterations);
   RacerBody human = BuildRacerBody(scene, "Player", kPlayerLaneX, Color::FromBytes(230, 60, 50),
                                    AnimatorController("Player Title", PlayerController::kDanceParameter));
   auto* player = human.root->AddComponent<PlayerController>();

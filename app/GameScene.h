@@ -65,6 +65,8 @@ inline constexpr float kAI1LaneX = -4.0f;
 inline constexpr float kAI2LaneX = 4.0f;
 // The racers' boxes share this physics layer, which ignores itself: racers pass through each other.
 inline constexpr int kRacerLayer = 8;
+// Contact solver rounds per physics step in a race.
+inline constexpr int kSolverIterations = 4;
 
 // The whole game scene: every manager with its editor-set fields, the track templates, the
 // three racers, the camera rig, the UI canvas with its screens and the audio sources.

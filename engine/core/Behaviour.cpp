@@ -13,6 +13,11 @@ void Behaviour::SetEnabled(bool enabled) {
   if (enabledCalled_ != enabled) GetScene().CallEnable(this, enabled);
 }
 
+void Behaviour::HasNoHook(std::uint8_t hook) {
+  frameHooks_ &= static_cast<std::uint8_t>(~hook);
+  GetScene().hookListsStale_ = true;
+}
+
 bool Behaviour::IsActiveAndEnabled() const { return IsAlive() && enabledCalled_; }
 
 void Behaviour::StartCoroutine(Routine routine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -34,9 +35,6 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
@@ -45,6 +43,15 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(Collision& /*collision*/) {}
 
  private:
+  // The per-step hooks. Overrides may be public or protected; they never call these empty
+  // versions, which tell the scene that the class has no such hook so it stops calling it.
+  virtual void FixedUpdate() { HasNoHook(kFixedUpdateHook); }
+  virtual void Update() { HasNoHook(kUpdateHook); }
+  virtual void LateUpdate() { HasNoHook(kLateUpdateHook); }
+  static constexpr std::uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+  void HasNoHook(std::uint8_t hook);
+  std::uint8_t frameHooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+
   bool enabled_ = true;
   bool enabledCalled_ = false;
   bool startCalled_ = false;

@@ -15,10 +15,9 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-  if (!activeSelf_) return false;
-  Transform* parent = transform_->GetParent();
-  return parent == nullptr || parent->GetGameObject().ActiveInHierarchy();
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* parent = transform_->GetParent();
+  activeInHierarchy_ = activeSelf_ && (parent == nullptr || parent->GetGameObject().activeInHierarchy_);
 }
 
 void GameObject::SetActive(bool active) {

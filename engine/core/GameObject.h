@@ -33,7 +33,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // Kept up to date whenever an object is (de)activated or moved to another parent.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   Transform& GetTransform() const { return *transform_; }
@@ -57,11 +58,14 @@ class GameObject final : public Object {
  private:
   friend class Scene;
   void AttachComponent(std::unique_ptr<Component> component, std::string typeName);
+  // Works the cached ActiveInHierarchy out again from this object's own flag and its parent's.
+  void RefreshActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool surviveLoads_ = false;
   bool destroyQueued_ = false;
   Transform* transform_ = nullptr;

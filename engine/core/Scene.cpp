@@ -21,7 +21,8 @@ Scene::Scene(Engine& engine) : engine_(engine) {}
 
 Scene::~Scene() { DestroyAll(); }
 
-void Scene::Guard(Component* c, const char* hook, const std::function<void()>& call) {
+template <class F>
+void Scene::Guard(Component* c, const char* hook, F&& call) {
   try {
     call();
   } catch (const std::exception& e) {
@@ -37,7 +38,10 @@ GameObject* Scene::CreateGameObject(std::string name) {
 }
 
 void Scene::OnComponentAdded(Component* component) {
-  if (auto* b = dynamic_cast<Behaviour*>(component)) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    behaviours_.push_back(b);
+    hookListsStale_ = true;
+  }
   if (loading_) {
     component->awakePending_ = true;
     pendingAwake_.push_back(component);
@@ -60,6 +64,7 @@ void Scene::Activate(Component* component) {
 void Scene::CallEnable(Behaviour* b, bool enable) {
   b->enabledCalled_ = enable;
   if (enable) {
+    if (!b->startCalled_) startsPending_ = true;
     Guard(b, "OnEnable", [&] { b->OnEnable(); });
   } else {
     Guard(b, "OnDisable", [&] { b->OnDisable(); });
@@ -69,6 +74,10 @@ void Scene::CallEnable(Behaviour* b, bool enable) {
 void Scene::RefreshActivation(GameObject& object) {
   std::vector<GameObject*> tree;
   CollectTree(object, tree);
+  // Parents come before their children, so each one sees its parent's new state. All of the
+  // tree is brought up to date before any hook runs, since a hook may look anywhere in it.
+  for (GameObject* o : tree) o->RefreshActiveInHierarchy();
+  ++watchedChanges_;
   for (GameObject* o : tree) {
     if (!o->IsAlive()) continue;
     const bool active = o->ActiveInHierarchy();
@@ -129,6 +138,7 @@ GameObject* Scene::CloneTree(const GameObject& original, Transform* parent, Clon
     t.parent_ = parent;
     parent->children_.push_back(&t);
   }
+  copy->RefreshActiveInHierarchy();
   const Transform& ot = original.GetTransform();
   t.localPosition_ = ot.localPosition_;
   t.localRotation_ = ot.localRotation_;
@@ -281,7 +291,30 @@ void Scene::ForEachBehaviour(F&& f) {
   }
 }
 
+template <class F>
+void Scene::ForEachWithHook(std::uint8_t hook, F&& f) {
+  if (hookListsStale_) {
+    hookListsStale_ = false;
+    const std::uint8_t bits[3] = {Behaviour::kFixedUpdateHook, Behaviour::kUpdateHook, Behaviour::kLateUpdateHook};
+    for (std::size_t h = 0; h < 3; ++h) {
+      hookLists_[h].clear();
+      for (Behaviour* b : behaviours_)
+        if (b->IsAlive() && (b->frameHooks_ & bits[h])) hookLists_[h].push_back(b);
+    }
+  }
+  const std::vector<Behaviour*>& list =
+      hookLists_[hook == Behaviour::kFixedUpdateHook ? 0 : hook == Behaviour::kUpdateHook ? 1 : 2];
+  // As ForEachBehaviour: the list is only rebuilt before a pass, never during one.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
+    if (b->IsAlive() && (b->frameHooks_ & hook)) f(b);
+  }
+}
+
 void Scene::RunStarts() {
+  if (!startsPending_) return;
+  startsPending_ = false;
   ForEachBehaviour([&](Behaviour* b) {
     if (b->enabledCalled_ && !b->startCalled_) {
       b->startCalled_ = true;
@@ -291,19 +324,19 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-  ForEachBehaviour([&](Behaviour* b) {
+  ForEachWithHook(Behaviour::kFixedUpdateHook, [&](Behaviour* b) {
     if (b->enabledCalled_ && b->startCalled_) Guard(b, "FixedUpdate", [&] { b->FixedUpdate(); });
   });
 }
 
 void Scene::RunUpdate() {
-  ForEachBehaviour([&](Behaviour* b) {
+  ForEachWithHook(Behaviour::kUpdateHook, [&](Behaviour* b) {
     if (b->enabledCalled_ && b->startCalled_) Guard(b, "Update", [&] { b->Update(); });
   });
 }
 
 void Scene::RunLateUpdate() {
-  ForEachBehaviour([&](Behaviour* b) {
+  ForEachWithHook(Behaviour::kLateUpdateHook, [&](Behaviour* b) {
     if (b->enabledCalled_ && b->startCalled_) Guard(b, "LateUpdate", [&] { b->LateUpdate(); });
   });
 }
@@ -351,6 +384,7 @@ void Scene::RunEndOfFrame() {
   if (behavioursDirty_) {
     std::erase_if(behaviours_, [](Behaviour* b) { return !b->IsAlive(); });
     behavioursDirty_ = false;
+    hookListsStale_ = true;
   }
   graveyard_.clear();
   componentGraveyard_.clear();
@@ -365,6 +399,7 @@ void Scene::DestroyAll() {
   }
   pendingDestroy_.clear();
   behaviours_.clear();
+  hookListsStale_ = true;
   graveyard_.clear();
   componentGraveyard_.clear();
 }

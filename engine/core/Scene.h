@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ class Scene {
   // Creation hooks of the new components run once build has returned, in the order added.
   void Load(const std::function<void(Scene&)>& build);
   bool IsLoading() const { return loading_; }
+  // Counts every (de)activation of objects and every change of a watched transform
+  // (Transform::Watch): while it stays the same, nothing of that kind has happened.
+  std::uint64_t WatchedChanges() const { return watchedChanges_; }
 
   // The first (in creation order) live component of type T on an active object, or nullptr.
   template <class T>
@@ -81,11 +85,22 @@ class Scene {
   GameObject* CloneTree(const GameObject& original, Transform* parent, CloneMap& map);
   template <class F>
   void ForEachBehaviour(F&& f);
-  void Guard(Component* c, const char* hook, const std::function<void()>& call);
+  // The same, over the behaviours that may have the per-step hook (a Behaviour hook bit).
+  template <class F>
+  void ForEachWithHook(std::uint8_t hook, F&& f);
+  // Runs a hook, logging what it throws.
+  template <class F>
+  void Guard(Component* c, const char* hook, F&& call);
 
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;
+  std::uint64_t watchedChanges_ = 0;
+  // The behaviours whose class may have FixedUpdate, Update and LateUpdate, in creation order.
+  std::array<std::vector<Behaviour*>, 3> hookLists_;
+  bool hookListsStale_ = true;
+  // Some enabled behaviour may not have had its Start yet.
+  bool startsPending_ = false;
   std::vector<Component*> pendingAwake_;
   std::vector<Handle<Object>> pendingDestroy_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -17,6 +17,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 worldScale = LossyScale();
   if (parent_) parent_->DetachChild(this);
   parent_ = parent;
+  Changed();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -28,6 +29,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   GetScene().RefreshActivation(GetGameObject());
 }
+
+void Transform::NoteWatchedChange() { ++GetScene().watchedChanges_; }
 
 void Transform::DetachChild(Transform* child) {
   children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
@@ -57,12 +60,14 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Changed();
 }
 
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
+  Changed();
 }
 
 Vector3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,13 +25,30 @@ class Transform final : public Component {
   Transform* Root();
 
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   const Quaternion& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    Changed();
+  }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Changed();
+  }
   Vector3 LocalEulerAngles() const { return QuaternionToEuler(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = EulerToQuaternion(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerToQuaternion(degrees)); }
+
+  // Counts changes of this transform's local values and of its parent, so that a reader can
+  // tell cheaply whether anything it worked out from them may be stale.
+  std::uint32_t Version() const { return version_; }
+  // From now on every change of this transform also counts as a change of the scene
+  // (Scene::WatchedChanges), so that a subsystem caching what hangs off many transforms that
+  // never move need not look at each of them every step.
+  void Watch() { watched_ = true; }
 
   Vector3 Position() const;
   void SetPosition(const Vector3& world);
@@ -53,12 +71,19 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void DetachChild(Transform* child);
+  void Changed() {
+    ++version_;
+    if (watched_) NoteWatchedChange();
+  }
+  void NoteWatchedChange();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 localScale_{1.0f};
+  std::uint32_t version_ = 0;
+  bool watched_ = false;
 };
 
 }  // namespace engine

@@ -107,16 +107,23 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.0f)) return;
+  if (particles_.empty() && !emitting_) {
+    playing_ = false;  // an idle system, as most are most of the time
+    return;
+  }
 
-  Vector3 gravity(0.0f, -kGravity * settings.gravityModifier, 0.0f);
-  if (settings.simulationSpace == SimulationSpace::Local) gravity = glm::inverse(GetTransform().Rotation()) * gravity;
   std::erase_if(particles_, [dt](Particle& p) {
     p.age += dt;
     return p.age >= p.lifetime;
   });
-  for (Particle& p : particles_) {
-    p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
+  if (!particles_.empty()) {
+    Vector3 gravity(0.0f, -kGravity * settings.gravityModifier, 0.0f);
+    if (settings.simulationSpace == SimulationSpace::Local)
+      gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+    for (Particle& p : particles_) {
+      p.velocity += gravity * dt;
+      p.position += p.velocity * dt;
+    }
   }
 
   if (emitting_) {

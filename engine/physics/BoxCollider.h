@@ -13,7 +13,10 @@ class BoxCollider : public Collider {
   BoxCollider(const BoxCollider& other) = default;
 
   const Vector3& Size() const { return size_; }
-  void SetSize(const Vector3& size) { size_ = size; }
+  void SetSize(const Vector3& size) {
+    size_ = size;
+    Changed();
+  }
 
  protected:
   Vector3 LocalBoxSize() const override { return size_; }

@@ -29,6 +29,10 @@ void Collider::OnDestroy() {
   if (world_) world_->Unregister(*this);
 }
 
+void Collider::Changed() {
+  if (world_) world_->ColliderChanged();
+}
+
 void Collider::SetLayer(int layer) {
   if (layer < 0 || layer >= PhysicsWorld::kLayerCount)
     throw std::out_of_range(fmt::format("Collider layer {} is outside 0 to {}", layer, PhysicsWorld::kLayerCount - 1));

@@ -25,12 +25,21 @@ class Collider : public Component {
   ~Collider() override;
 
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Changed();
+  }
   bool IsTrigger() const { return isTrigger_; }
-  void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+  void SetIsTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Changed();
+  }
   // Offset of the shape's centre from the object's origin, in the object's local space.
   const Vector3& Center() const { return center_; }
-  void SetCenter(const Vector3& center) { center_ = center; }
+  void SetCenter(const Vector3& center) {
+    center_ = center;
+    Changed();
+  }
   // 0 to 31; PhysicsWorld::IgnoreLayerCollision decides which layers meet.
   int Layer() const { return layer_; }
   void SetLayer(int layer);
@@ -42,6 +51,8 @@ class Collider : public Component {
   Collider() = default;
   // Full extents, local to the object (before its scale), of the box the world builds.
   virtual Vector3 LocalBoxSize() const = 0;
+  // Tells the world that the shape may have changed.
+  void Changed();
   void Awake() override;
   void OnDestroy() override;
 

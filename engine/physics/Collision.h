@@ -11,6 +11,9 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Transform;
+namespace detail {
+class PhysicsWorldImpl;
+}
 
 struct ContactPoint {
   Vector3 point{0.0f};
@@ -41,6 +44,8 @@ class Collision {
   const ContactPoint& GetContact(std::size_t index) const { return contacts_.at(index); }
 
  private:
+  // The world lends its contact list to each Collision it sends, and takes it back after.
+  friend class detail::PhysicsWorldImpl;
   Collider* other_;
   Collider* self_;
   Vector3 relativeVelocity_;

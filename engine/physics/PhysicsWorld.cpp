@@ -7,10 +7,11 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,21 +99,28 @@ struct ColliderSlot {
   ObjectTag tag;
 
   // The geometry the scene asks for (world pose if static, relative to the body otherwise),
-  // and what it was worked out from: the transforms up to the root with their local values,
-  // the collider's centre and size, and its body. Most colliders never move, and comparing
-  // these is much cheaper than multiplying the matrices again every step.
+  // and what it was worked out from: the transforms up to the root, the collider's centre and
+  // size, and the bodies there were. Most colliders never move, and comparing these is much
+  // cheaper than finding the body and multiplying the matrices again every step. Links below
+  // the body are compared by their change counts; the body's own transform and those above it
+  // only matter through their scale (the body moves every step without moving its colliders
+  // relative to it).
   struct Link {
-    const Transform* transform;
-    Vector3 position;
-    Quaternion rotation;
+    Transform* transform;
+    std::uint32_t version;
     Vector3 scale;
   };
   std::vector<Link> chain;
+  std::size_t ownerDepth = 0;
   Vector3 seenCentre{0.0f};
   Vector3 seenSize{-1.0f};
-  const BodySlot* seenOwner = nullptr;
+  BodySlot* seenOwner = nullptr;
+  std::uint64_t seenBodyEpoch = 0;
   btVector3 wantedHalfExtents{0, 0, 0};
   btTransform wantedPose = btTransform::getIdentity();
+  // Static (or out of the world) and up to date: looked at again only when the scene reports
+  // a change that may concern it.
+  bool settled = false;
 };
 
 struct BodySlot {
@@ -174,7 +182,18 @@ struct PendingEvent {
   bool trigger = false;
   // The higher side's velocity minus the lower side's.
   Vector3 relativeVelocity{0.0f};
-  std::vector<PendingContact> contacts;
+  // Its contact points: a range of the step's contact list.
+  std::size_t firstContact = 0;
+  std::size_t contactCount = 0;
+};
+
+// Two colliders that touch (or overlap, for a trigger) in this step.
+struct Touch {
+  std::uint64_t lowerId;
+  std::uint64_t higherId;
+  ColliderSlot* lower;
+  ColliderSlot* higher;
+  bool trigger;
 };
 
 class PhysicsWorldImpl {
@@ -189,6 +208,9 @@ class PhysicsWorldImpl {
 
   void Step(float dt);
   void Sync();
+  void ColliderChanged() { ++colliderChanges_; }
+  int SolverIterations() const { return world_->getSolverInfo().m_numIterations; }
+  void SetSolverIterations(int iterations) { world_->getSolverInfo().m_numIterations = std::max(1, iterations); }
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
                std::uint32_t layerMask, bool hitTriggers);
 
@@ -199,6 +221,8 @@ class PhysicsWorldImpl {
 
   // Called by Bullet for every tracked pair, before its narrow phase.
   void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  // Files the trigger overlaps between the colliders of two Bullet objects.
+  void TouchTriggers(const btCollisionObject& a, const btCollisionObject& b);
   // Called by Bullet between the narrow phase and the solver.
   void FilterContacts();
 
@@ -209,7 +233,8 @@ class PhysicsWorldImpl {
   void SyncBody(BodySlot& slot);
   void SyncCollider(ColliderSlot& slot);
   BodySlot* OwnerOf(const Transform& transform);
-  bool RefreshGeometry(ColliderSlot& slot, BodySlot* owner);
+  bool GeometryUnchanged(const ColliderSlot& slot) const;
+  bool RefreshGeometry(ColliderSlot& slot);
   void CreateBody(BodySlot& slot);
   void AddBody(BodySlot& slot);
   void RemoveBody(BodySlot& slot);
@@ -224,11 +249,14 @@ class PhysicsWorldImpl {
 
   void ApplyForces(float dt);
   void WriteBack();
-  std::vector<PendingEvent> CollectEvents();
-  void Deliver(const std::vector<PendingEvent>& events);
+  void CollectEvents();
+  void Deliver();
   void DeliverSide(const PendingEvent& event, bool lowerSide);
 
   ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
+  // Calls f(collider, world pose) for each collider a Bullet object stands for.
+  template <class F>
+  static void ForEachPart(const btCollisionObject& object, F&& f);
   bool Ignored(const ColliderSlot& a, const ColliderSlot& b) const;
   bool MayMeet(const btCollisionObject* a, const btCollisionObject* b) const;
   bool HasIgnoreRules() const { return ignoreRuleCount_ > 0 || !ignoredPairs_.empty(); }
@@ -241,11 +269,26 @@ class PhysicsWorldImpl {
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  // The colliders that are not settled, in registration order.
+  std::vector<ColliderSlot*> unsettled_;
+  // What the settled colliders were last checked against.
+  std::uint64_t colliderChanges_ = 0;
+  std::uint64_t checkedColliderChanges_ = static_cast<std::uint64_t>(-1);
+  std::uint64_t checkedSceneChanges_ = 0;
+  std::uint64_t checkedBodyEpoch_ = 0;
   // The body on each object that has one (the first registered, as GetComponent would find).
   std::unordered_map<const GameObject*, BodySlot*> bodyByObject_;
   bool bodyIndexDirty_ = true;
+  // Counts changes of the set of bodies, which may give a collider another owner.
+  std::uint64_t bodyEpoch_ = 1;
   // Collider pairs (lower id first, sorted) that touched at the end of the last step.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
+  // The step's working lists, kept between steps so that a running world allocates nothing.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> touchingNow_;
+  std::vector<Touch> touches_;
+  std::vector<PendingContact> eventContacts_;
+  std::vector<PendingEvent> events_;
+  std::vector<ContactPoint> contactScratch_;
   unsigned objectCount_ = 0;
   bool limitReported_ = false;
 
@@ -295,6 +338,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   // Static colliders only move when their transform does; their bounds are refreshed then.
   world_->setForceUpdateAllAabbs(false);
   world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
+  world_->getSolverInfo().m_numIterations = 10;
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -323,6 +367,7 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
   rigidbody.slot_ = slot.get();
   bodies_.push_back(std::move(slot));
   bodyIndexDirty_ = true;
+  ++bodyEpoch_;
 }
 
 void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
@@ -333,6 +378,7 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
   if (slot->inWorld) RemoveBody(*slot);
   std::erase_if(bodies_, [&](const auto& b) { return b.get() == slot; });
   bodyIndexDirty_ = true;
+  ++bodyEpoch_;
 }
 
 void PhysicsWorldImpl::Register(Collider& collider) {
@@ -341,6 +387,7 @@ void PhysicsWorldImpl::Register(Collider& collider) {
   slot->collider = &collider;
   slot->id = nextId_++;
   collider.slot_ = slot.get();
+  unsettled_.push_back(slot.get());
   colliders_.push_back(std::move(slot));
 }
 
@@ -352,6 +399,7 @@ void PhysicsWorldImpl::Unregister(Collider& collider) {
   if (slot->place != ColliderSlot::Place::Out) Unplace(*slot);
   const std::uint64_t id = slot->id;
   std::erase_if(ignoredPairs_, [id](const auto& p) { return p.first == id || p.second == id; });
+  std::erase(unsettled_, slot);
   std::erase_if(colliders_, [&](const auto& c) { return c.get() == slot; });
 }
 
@@ -370,7 +418,23 @@ std::uint64_t PhysicsWorldImpl::IdOf(Collider& collider) {
 
 void PhysicsWorldImpl::Sync() {
   for (auto& b : bodies_) SyncBody(*b);
-  for (auto& c : colliders_) SyncCollider(*c);
+  const std::uint64_t sceneChanges = engine_.GetScene().WatchedChanges();
+  if (sceneChanges != checkedSceneChanges_ || bodyEpoch_ != checkedBodyEpoch_ ||
+      colliderChanges_ != checkedColliderChanges_) {
+    // Something may have moved, (de)activated or reshaped a settled collider: look at all.
+    checkedSceneChanges_ = sceneChanges;
+    checkedBodyEpoch_ = bodyEpoch_;
+    checkedColliderChanges_ = colliderChanges_;
+    unsettled_.clear();
+    for (auto& c : colliders_) {
+      SyncCollider(*c);
+      if (!c->settled) unsettled_.push_back(c.get());
+    }
+  } else {
+    // Index loop: the list is only pruned afterwards.
+    for (std::size_t i = 0; i < unsettled_.size(); ++i) SyncCollider(*unsettled_[i]);
+    std::erase_if(unsettled_, [](const ColliderSlot* c) { return c->settled; });
+  }
   for (auto& b : bodies_)
     if (b->inWorld && b->massDirty) ApplyMass(*b);
 }
@@ -423,22 +487,34 @@ BodySlot* PhysicsWorldImpl::OwnerOf(const Transform& transform) {
   return nullptr;
 }
 
-bool PhysicsWorldImpl::RefreshGeometry(ColliderSlot& slot, BodySlot* owner) {
+bool PhysicsWorldImpl::GeometryUnchanged(const ColliderSlot& slot) const {
   const Collider& col = *slot.collider;
-  const Transform& t = col.GetTransform();
-  bool same = owner == slot.seenOwner && col.center_ == slot.seenCentre && col.LocalBoxSize() == slot.seenSize;
+  if (slot.seenBodyEpoch != bodyEpoch_ || col.center_ != slot.seenCentre || col.LocalBoxSize() != slot.seenSize)
+    return false;
   std::size_t depth = 0;
-  for (const Transform* p = &t; same && p; p = p->GetParent(), ++depth) {
-    same = depth < slot.chain.size() && slot.chain[depth].transform == p &&
-           slot.chain[depth].position == p->LocalPosition() && slot.chain[depth].rotation == p->LocalRotation() &&
-           slot.chain[depth].scale == p->LocalScale();
+  for (const Transform* p = &col.GetTransform(); p; p = p->GetParent(), ++depth) {
+    if (depth >= slot.chain.size()) return false;
+    const ColliderSlot::Link& link = slot.chain[depth];
+    if (link.transform != p) return false;
+    if (depth < slot.ownerDepth ? link.version != p->Version() : link.scale != p->LocalScale()) return false;
   }
-  if (same && depth == slot.chain.size()) return false;
+  return depth == slot.chain.size();
+}
 
+bool PhysicsWorldImpl::RefreshGeometry(ColliderSlot& slot) {
+  if (GeometryUnchanged(slot)) return false;
+  const Collider& col = *slot.collider;
+  Transform& t = col.GetTransform();
+  BodySlot* owner = OwnerOf(t);
+  const Transform* bodyTransform = owner ? &owner->rigidbody->GetTransform() : nullptr;
   slot.chain.clear();
-  for (const Transform* p = &t; p; p = p->GetParent())
-    slot.chain.push_back({p, p->LocalPosition(), p->LocalRotation(), p->LocalScale()});
+  slot.ownerDepth = static_cast<std::size_t>(-1);
+  for (Transform* p = &t; p; p = p->GetParent()) {
+    if (p == bodyTransform) slot.ownerDepth = slot.chain.size();
+    slot.chain.push_back({p, p->Version(), p->LocalScale()});
+  }
   slot.seenOwner = owner;
+  slot.seenBodyEpoch = bodyEpoch_;
   slot.seenCentre = col.center_;
   slot.seenSize = col.LocalBoxSize();
 
@@ -448,14 +524,13 @@ bool PhysicsWorldImpl::RefreshGeometry(ColliderSlot& slot, BodySlot* owner) {
   if (owner) {
     // Relative to the body, from the local transforms between the two, so it does not pick
     // up rounding from the body's world pose as the body moves.
-    const Transform& bodyTransform = owner->rigidbody->GetTransform();
     glm::mat4 chain(1.0f);
     Quaternion rotation(1.0f, 0.0f, 0.0f, 0.0f);
-    for (const Transform* p = &t; p && p != &bodyTransform; p = p->GetParent()) {
+    for (const Transform* p = &t; p && p != bodyTransform; p = p->GetParent()) {
       chain = LocalMatrix(*p) * chain;
       rotation = p->LocalRotation() * rotation;
     }
-    const Vector3 centre = Vector3(chain * glm::vec4(col.center_, 1.0f)) * bodyTransform.LossyScale();
+    const Vector3 centre = Vector3(chain * glm::vec4(col.center_, 1.0f)) * bodyTransform->LossyScale();
     slot.wantedPose = btTransform(ToBt(glm::normalize(rotation)), ToBt(centre));
   } else {
     slot.wantedPose = btTransform(ToBt(glm::normalize(t.Rotation())), ToBt(t.TransformPoint(col.center_)));
@@ -467,14 +542,16 @@ void PhysicsWorldImpl::SyncCollider(ColliderSlot& slot) {
   using Place = ColliderSlot::Place;
   const Collider& col = *slot.collider;
   bool wanted = col.IsAlive() && col.enabled_ && col.GetGameObject().ActiveInHierarchy();
-  BodySlot* owner = wanted ? OwnerOf(col.GetTransform()) : nullptr;
+  if (wanted) RefreshGeometry(slot);
+  BodySlot* owner = wanted ? slot.seenOwner : nullptr;
+  // A collider out of the world waits for a change of the scene, unless its body is what
+  // keeps it out; one on a body follows the body every step.
+  slot.settled = !wanted;
   if (owner && !owner->inWorld) wanted = false;
   if (!wanted) {
     if (slot.place != Place::Out) Unplace(slot);
     return;
   }
-
-  RefreshGeometry(slot, owner);
   const btVector3& halfExtents = slot.wantedHalfExtents;
   const bool trigger = col.isTrigger_;
   const Place place = (owner && !trigger) ? Place::InBody : Place::Alone;
@@ -485,14 +562,19 @@ void PhysicsWorldImpl::SyncCollider(ColliderSlot& slot) {
   if (slot.place != place || slot.body != owner || slot.trigger != trigger) {
     if (slot.place != Place::Out) Unplace(slot);
     PlaceCollider(slot, place, owner, trigger, halfExtents, pose);
-    return;
+  } else {
+    const bool resized = slot.halfExtents != halfExtents;
+    if (resized) {
+      slot.halfExtents = halfExtents;
+      ResizeBox(*slot.shape, halfExtents);
+    }
+    if (resized || !(slot.pose == pose)) MoveCollider(slot, pose);
   }
-  const bool resized = slot.halfExtents != halfExtents;
-  if (resized) {
-    slot.halfExtents = halfExtents;
-    ResizeBox(*slot.shape, halfExtents);
+  if (!owner && slot.place != Place::Out) {
+    // A static collider in place: from now on, a change of what it hangs from is a change of the scene.
+    slot.settled = true;
+    for (const ColliderSlot::Link& link : slot.chain) link.transform->Watch();
   }
-  if (resized || !(slot.pose == pose)) MoveCollider(slot, pose);
 }
 
 bool PhysicsWorldImpl::HasRoom() {
@@ -690,10 +772,93 @@ bool PhysicsWorldImpl::MayMeet(const btCollisionObject* a, const btCollisionObje
 
 void PhysicsWorldImpl::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                 const btDispatcherInfo& info) {
-  if (!MayMeet(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
-               static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!MayMeet(a, b)) return;
+  const auto isTrigger = [](const btCollisionObject* o) {
+    const ObjectTag* tag = TagOf(o);
+    return tag->single && tag->single->trigger;
+  };
+  if (isTrigger(a) || isTrigger(b)) {
+    // A trigger only needs to know whether it is entered: no contact points, no manifold.
+    TouchTriggers(*a, *b);
     return;
+  }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+namespace {
+// A box in the world: its centre, its axes (the basis's columns) and its half extents.
+struct WorldBox {
+  btVector3 centre;
+  btMatrix3x3 basis;
+  btVector3 half;
+};
+
+// How far apart two boxes are along the axis that separates them best (negative when they
+// overlap), by the separating axis test: the faces of each, and the cross products of edges.
+float Separation(const WorldBox& a, const WorldBox& b) {
+  constexpr float kParallel = 1e-6f;
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = a.basis.getColumn(i).dot(b.basis.getColumn(j));
+      absR[i][j] = std::abs(r[i][j]) + kParallel;
+    }
+  const btVector3 d = b.centre - a.centre;
+  const float t[3] = {d.dot(a.basis.getColumn(0)), d.dot(a.basis.getColumn(1)), d.dot(a.basis.getColumn(2))};
+  float worst = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+    worst = std::max(worst, std::abs(t[i]) - (a.half[i] + rb));
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+    const float tb = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    worst = std::max(worst, std::abs(tb) - (ra + b.half[j]));
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      // The axis is a's edge i crossed with b's edge j; its length is the sine of their angle.
+      const float length = std::sqrt(std::max(0.0f, 1.0f - r[i][j] * r[i][j]));
+      if (length < 1e-4f) continue;  // parallel edges: the face axes already decide
+      const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+      const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+      const float tc = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+      worst = std::max(worst, (tc - (ra + rb)) / length);
+    }
+  }
+  return worst;
+}
+}  // namespace
+
+template <class F>
+void PhysicsWorldImpl::ForEachPart(const btCollisionObject& object, F&& f) {
+  const ObjectTag* tag = TagOf(&object);
+  if (tag->single) {
+    f(*tag->single, object.getWorldTransform());
+    return;
+  }
+  for (ColliderSlot* solid : tag->body->solids) f(*solid, object.getWorldTransform() * solid->pose);
+}
+
+void PhysicsWorldImpl::TouchTriggers(const btCollisionObject& a, const btCollisionObject& b) {
+  const bool rules = HasIgnoreRules();
+  ForEachPart(a, [&](ColliderSlot& slotA, const btTransform& poseA) {
+    const WorldBox boxA{poseA.getOrigin(), poseA.getBasis(), slotA.halfExtents};
+    ForEachPart(b, [&](ColliderSlot& slotB, const btTransform& poseB) {
+      if (&slotA == &slotB || !(slotA.trigger || slotB.trigger) || (rules && Ignored(slotA, slotB))) return;
+      const std::pair key(std::min(slotA.id, slotB.id), std::max(slotA.id, slotB.id));
+      // As with contacts, a touch is kept until the boxes are a contact's breaking distance apart.
+      const bool wasTouching = std::binary_search(touching_.begin(), touching_.end(), key);
+      const float separation = Separation(boxA, {poseB.getOrigin(), poseB.getBasis(), slotB.halfExtents});
+      if (separation > (wasTouching ? gContactBreakingThreshold : 0.0f)) return;
+      const bool aLower = slotA.id < slotB.id;
+      touches_.push_back({key.first, key.second, aLower ? &slotA : &slotB, aLower ? &slotB : &slotA, true});
+    });
+  });
 }
 
 void PhysicsWorldImpl::FilterContacts() {
@@ -757,7 +922,8 @@ void PhysicsWorldImpl::Step(float dt) {
   ApplyForces(dt);
   world_->stepSimulation(dt, 0);
   WriteBack();
-  Deliver(CollectEvents());
+  CollectEvents();
+  Deliver();
 }
 
 void PhysicsWorldImpl::ApplyForces(float dt) {
@@ -839,14 +1005,8 @@ void PhysicsWorldImpl::WriteBack() {
 
 // ---- events ----
 
-std::vector<PendingEvent> PhysicsWorldImpl::CollectEvents() {
-  struct Touch {
-    ColliderSlot* lower = nullptr;
-    ColliderSlot* higher = nullptr;
-    bool trigger = false;
-    std::vector<PendingContact> contacts;
-  };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> now;
+void PhysicsWorldImpl::CollectEvents() {
+  // Trigger overlaps were filed during the step; solid contacts are in Bullet's manifolds.
   const int manifoldCount = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifoldCount; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
@@ -855,41 +1015,55 @@ std::vector<PendingEvent> PhysicsWorldImpl::CollectEvents() {
       ColliderSlot* a = Resolve(manifold->getBody0(), point.m_index0);
       ColliderSlot* b = Resolve(manifold->getBody1(), point.m_index1);
       if (!a || !b || a == b) continue;
-      const bool aLower = a->id < b->id;
-      Touch& touch = now[{std::min(a->id, b->id), std::max(a->id, b->id)}];
-      touch.lower = aLower ? a : b;
-      touch.higher = aLower ? b : a;
-      touch.trigger = a->trigger || b->trigger;
-      // Bullet's normal points from body 1 toward body 0.
-      const Vector3 normal = FromBt(point.m_normalWorldOnB) * (aLower ? 1.0f : -1.0f);
-      const Vector3 at = (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB())) * 0.5f;
-      touch.contacts.push_back({at, normal, point.getDistance()});
+      if (a->id > b->id) std::swap(a, b);
+      if (!touches_.empty() && touches_.back().lower == a && touches_.back().higher == b) continue;
+      touches_.push_back({a->id, b->id, a, b, a->trigger || b->trigger});
     }
   }
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+    return std::tie(x.lowerId, x.higherId) < std::tie(y.lowerId, y.higherId);
+  });
   const auto velocityOf = [](const ColliderSlot* slot) {
     return slot->body ? slot->body->impactVelocity : Vector3(0.0f);
   };
-  std::vector<PendingEvent> events;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;
-  touching.reserve(now.size());
-  for (auto& [key, touch] : now) {
-    touching.push_back(key);
+  events_.clear();
+  eventContacts_.clear();
+  touchingNow_.clear();
+  for (const Touch& touch : touches_) {
+    const std::pair key(touch.lowerId, touch.higherId);
+    if (!touchingNow_.empty() && touchingNow_.back() == key) continue;
+    touchingNow_.push_back(key);
     if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
-    PendingEvent& event = events.emplace_back();
+    PendingEvent& event = events_.emplace_back();
     event.lower = touch.lower->collider;
     event.higher = touch.higher->collider;
     event.trigger = touch.trigger;
-    if (!touch.trigger) {
-      event.relativeVelocity = velocityOf(touch.higher) - velocityOf(touch.lower);
-      event.contacts = std::move(touch.contacts);
+    if (touch.trigger) continue;
+    event.relativeVelocity = velocityOf(touch.higher) - velocityOf(touch.lower);
+    // The pair's contact points, in the order Bullet has them.
+    event.firstContact = eventContacts_.size();
+    for (int m = 0; m < manifoldCount; ++m) {
+      const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+      for (int i = 0; i < manifold->getNumContacts(); ++i) {
+        const btManifoldPoint& point = manifold->getContactPoint(i);
+        const ColliderSlot* a = Resolve(manifold->getBody0(), point.m_index0);
+        const ColliderSlot* b = Resolve(manifold->getBody1(), point.m_index1);
+        if (!a || !b || std::min(a->id, b->id) != key.first || std::max(a->id, b->id) != key.second) continue;
+        // Bullet's normal points from body 1 toward body 0.
+        const Vector3 normal = FromBt(point.m_normalWorldOnB) * (a->id < b->id ? 1.0f : -1.0f);
+        const Vector3 at = (FromBt(point.getPositionWorldOnA()) + FromBt(point.getPositionWorldOnB())) * 0.5f;
+        eventContacts_.push_back({at, normal, point.getDistance()});
+      }
     }
+    event.contactCount = eventContacts_.size() - event.firstContact;
   }
-  touching_ = std::move(touching);
-  return events;
+  std::swap(touching_, touchingNow_);
+  touches_.clear();
 }
 
-void PhysicsWorldImpl::Deliver(const std::vector<PendingEvent>& events) {
-  for (const PendingEvent& event : events) {
+void PhysicsWorldImpl::Deliver() {
+  // Handlers cannot step the world, so the lists stay put while they run.
+  for (const PendingEvent& event : events_) {
     DeliverSide(event, true);
     DeliverSide(event, false);
   }
@@ -912,12 +1086,15 @@ void PhysicsWorldImpl::DeliverSide(const PendingEvent& event, bool lowerSide) {
       scene.SendTriggerEnter(*target, *other);
       continue;
     }
-    std::vector<ContactPoint> contacts;
-    contacts.reserve(event.contacts.size());
-    for (const PendingContact& c : event.contacts)
+    std::vector<ContactPoint> contacts = std::move(contactScratch_);
+    contacts.clear();
+    for (std::size_t i = event.firstContact; i < event.firstContact + event.contactCount; ++i) {
+      const PendingContact& c = eventContacts_[i];
       contacts.push_back({c.point, c.normal * sign, c.separation, self.Get(), other.Get()});
+    }
     Collision collision(*other, *self, event.relativeVelocity * sign, std::move(contacts));
     scene.SendCollisionEnter(*target, collision);
+    contactScratch_ = std::move(collision.contacts_);
   }
 }
 
@@ -990,6 +1167,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 Vector3 PhysicsWorld::Gravity() const { return impl_->gravity; }
 void PhysicsWorld::SetGravity(const Vector3& gravity) { impl_->gravity = gravity; }
 
+int PhysicsWorld::SolverIterations() const { return impl_->SolverIterations(); }
+void PhysicsWorld::SetSolverIterations(int iterations) { impl_->SetSolverIterations(iterations); }
+
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) { impl_->SetIgnored(a, b, ignore); }
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return impl_->IsIgnored(a, b); }
 
@@ -1016,5 +1196,6 @@ void PhysicsWorld::Register(Collider& collider) {
   collider.world_ = this;
 }
 void PhysicsWorld::Unregister(Collider& collider) { impl_->Unregister(collider); }
+void PhysicsWorld::ColliderChanged() { impl_->ColliderChanged(); }
 
 }  // namespace engine

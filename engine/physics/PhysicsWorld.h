@@ -42,6 +42,11 @@ class PhysicsWorld : public Subsystem {
   Vector3 Gravity() const;
   void SetGravity(const Vector3& gravity);
 
+  // Rounds the contact solver makes each step (10 unless set): more hold stacks and fast
+  // impacts more firmly, fewer cost less. Values below 1 count as 1.
+  int SolverIterations() const;
+  void SetSolverIterations(int iterations);
+
   // The two colliders pass through each other and report nothing to each other (triggers too).
   void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
@@ -61,6 +66,7 @@ class PhysicsWorld : public Subsystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  void ColliderChanged();
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
   void Register(Collider& collider);

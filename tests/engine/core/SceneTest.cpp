@@ -296,6 +296,40 @@ TEST_F(SceneTest, DisabledBehaviourGetsNoFrameHooks) {
   EXPECT_EQ(journal, (std::vector<std::string>{"p.OnEnable"}));
 }
 
+// Only classes with a per-step hook are called for it, wherever in their bases it is written;
+// one switched back on by an earlier behaviour's Update still gets its Update that frame.
+TEST_F(SceneTest, PerStepHooksReachEveryClassThatHasThem) {
+  struct Quiet : Behaviour {};
+  struct Inherits : Probe {
+    using Probe::Probe;
+  };
+  struct LateOnly : Behaviour {
+    std::vector<std::string>* journal = nullptr;
+    void LateUpdate() override { journal->push_back("late.LateUpdate"); }
+  };
+  struct Waker : Behaviour {
+    Behaviour* target = nullptr;
+    void Update() override {
+      if (target) target->SetEnabled(true);
+    }
+  };
+  scene.CreateGameObject("quiet")->AddComponent<Quiet>();
+  auto* waker = scene.CreateGameObject("waker")->AddComponent<Waker>();
+  auto* inherits = scene.CreateGameObject("inherits")->AddComponent<Inherits>(&journal, "i");
+  scene.CreateGameObject("late")->AddComponent<LateOnly>()->journal = &journal;
+  engine.Step(0.02f);
+  engine.Step(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"i.Awake", "i.OnEnable", "i.Start", "i.FixedUpdate", "i.Update",
+                                               "i.LateUpdate", "late.LateUpdate", "i.FixedUpdate", "i.Update",
+                                               "i.LateUpdate", "late.LateUpdate"}));
+  journal.clear();
+  inherits->SetEnabled(false);
+  waker->target = inherits;
+  engine.Step(0.02f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"i.OnDisable", "i.OnEnable", "i.Update", "i.LateUpdate",
+                                               "late.LateUpdate"}));
+}
+
 TEST(EngineTest, AHookMayAddHooksWhileHooksRun) {
   Engine engine;
   int inner = 0;

@@ -390,4 +390,21 @@ TEST_F(ContactEventTest, AStaticColliderFollowsItsTransform) {
   EXPECT_EQ(racer.controller->collisions.size(), 2u);
 }
 
+TEST_F(ContactEventTest, ATurnedTriggerIsEnteredOnlyWhereItReallyIs) {
+  // A cube turned 45 degrees about z: a diamond across x and y, whose bounding box reaches
+  // corners the cube itself does not.
+  GameObject* zone = Volume("Altitude", {0, 0, 0}, {2, 2, 2});
+  zone->GetTransform().SetEulerAngles({0, 0, 45});
+  Racer corner = MakeRacer({1.2f, 1.2f, -3}, false, "Player");
+  Racer middle = MakeRacer({0.5f, 0.5f, -3}, false, "AI1");
+  for (Racer* r : {&corner, &middle}) {
+    r->box->SetSize({0.1f, 0.1f, 0.1f});
+    r->body->SetVelocity({0, 0, 3});
+  }
+  Steps(100);
+  EXPECT_TRUE(corner.controller->triggers.empty());
+  EXPECT_EQ(middle.controller->triggers, Strings({"Altitude"}));
+  EXPECT_EQ(zone->GetComponent<Listener>()->triggers, Strings({"AI1"}));
+}
+
 }  // namespace

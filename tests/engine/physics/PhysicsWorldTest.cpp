@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -280,5 +282,76 @@ TEST_F(PhysicsWorldTest, CopiesOfABodyTemplateSimulateOnTheirOwn) {
   EXPECT_NEAR(copy->GetTransform().Position().y, 0.5f, 0.02f);
   EXPECT_NEAR(copy->GetTransform().Position().x, 3.0f, 1e-3f);
 }
+
+// A box that has sat still for a while is no longer looked at every step; each kind of change
+// that can move, reshape or remove it must still reach the world by the next step.
+struct SettledChange {
+  const char* name;
+  std::function<void(Engine&, GameObject& grand, GameObject& parent, BoxCollider& box)> change;
+  int stepsAfter;
+  std::optional<float> top;  // where a ray from above meets the box, or nothing
+};
+
+class SettledColliderTest : public ::testing::TestWithParam<SettledChange> {};
+
+TEST_P(SettledColliderTest, ChangesReachTheWorldByTheNextStep) {
+  Engine engine;
+  Scene& scene = engine.GetScene();
+  GameObject* grand = scene.CreateGameObject("grand");
+  GameObject* parent = scene.CreateGameObject("parent");
+  parent->GetTransform().SetParent(&grand->GetTransform(), false);
+  GameObject* child = scene.CreateGameObject("box");
+  child->GetTransform().SetParent(&parent->GetTransform(), false);
+  auto* box = child->AddComponent<BoxCollider>(Vector3(1, 2, 1));
+  for (int i = 0; i < 20; ++i) engine.Step(kDt);
+  RaycastHit hit;
+  ASSERT_TRUE(engine.Get<PhysicsWorld>().Raycast({0, 10, 0}, {0, -1, 0}, 30.0f, &hit));
+  ASSERT_NEAR(hit.point.y, 1.0f, 1e-3f);
+
+  GetParam().change(engine, *grand, *parent, *box);
+  for (int i = 0; i < GetParam().stepsAfter; ++i) engine.Step(kDt);
+  const bool found = engine.Get<PhysicsWorld>().Raycast({0, 10, 0}, {0, -1, 0}, 30.0f, &hit);
+  ASSERT_EQ(found, GetParam().top.has_value());
+  if (found) {
+    EXPECT_NEAR(hit.point.y, *GetParam().top, 0.05f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SettledColliderTest,
+    ::testing::Values(
+        SettledChange{"ParentMoved", [](Engine&, GameObject&, GameObject& p, BoxCollider&) {
+                        p.GetTransform().SetLocalPosition({0, 2, 0});
+                      }, 1, 3.0f},
+        SettledChange{"GrandparentScaled", [](Engine&, GameObject& g, GameObject&, BoxCollider&) {
+                        g.GetTransform().SetLocalScale({1, 3, 1});
+                      }, 1, 3.0f},
+        SettledChange{"GrandparentTurnedOnItsSide", [](Engine&, GameObject& g, GameObject&, BoxCollider&) {
+                        g.GetTransform().SetLocalEulerAngles({0, 0, 90});
+                      }, 1, 0.5f},
+        SettledChange{"ParentDeactivated", [](Engine&, GameObject&, GameObject& p, BoxCollider&) {
+                        p.SetActive(false);
+                      }, 1, std::nullopt},
+        SettledChange{"ParentReactivatedLater", [](Engine& e, GameObject&, GameObject& p, BoxCollider&) {
+                        p.SetActive(false);
+                        for (int i = 0; i < 20; ++i) e.Step(kDt);
+                        p.SetActive(true);
+                      }, 1, 1.0f},
+        SettledChange{"ColliderDisabled", [](Engine&, GameObject&, GameObject&, BoxCollider& b) {
+                        b.SetEnabled(false);
+                      }, 1, std::nullopt},
+        SettledChange{"ColliderResized", [](Engine&, GameObject&, GameObject&, BoxCollider& b) {
+                        b.SetSize({1, 6, 1});
+                      }, 1, 3.0f},
+        SettledChange{"MovedUnderAnotherParent", [](Engine& e, GameObject&, GameObject&, BoxCollider& b) {
+                        GameObject* shelf = e.GetScene().CreateGameObject("shelf");
+                        shelf->GetTransform().SetPosition({0, 5, 0});
+                        b.GetTransform().SetParent(&shelf->GetTransform(), false);
+                      }, 1, 6.0f},
+        // The box joins the parent's new body and falls with it: 30 steps of gravity.
+        SettledChange{"ParentGivenABody", [](Engine&, GameObject&, GameObject& p, BoxCollider&) {
+                        p.AddComponent<Rigidbody>();
+                      }, 30, 1.0f - 9.81f * kDt * kDt * 30 * 31 / 2}),
+    [](const ::testing::TestParamInfo<SettledChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
