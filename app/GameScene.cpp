@@ -163,10 +163,41 @@ engine::AnimatorControllerPtr AnimatorController(const char* name, const char* p
       name, std::vector<engine::AnimatorBoolParameter>{{parameter, false}}, std::vector<engine::AnimatorState>{});
 }
 
+// How each effect looks: short-lived, so that even a looping one keeps a few dozen particles.
+engine::ParticleSettings TrailLook(Color color, float rate) {
+  engine::ParticleSettings look;
+  look.duration = 1.0f;
+  look.looping = true;
+  look.startLifetime = 0.4f;
+  look.startSpeed = 4.0f;
+  look.startSize = 0.35f;
+  look.startColor = color;
+  look.emissionRate = rate;
+  look.maxParticles = 64;
+  return look;
+}
+
+engine::ParticleSettings BurstLook(Color color, int count, float lifetime, float speed, float size, float gravity) {
+  engine::ParticleSettings look;
+  look.duration = lifetime;
+  look.looping = false;
+  look.startLifetime = lifetime;
+  look.startSpeed = speed;
+  look.startSize = size;
+  look.startColor = color;
+  look.emissionRate = 0.0f;
+  look.burstCount = count;
+  look.gravityModifier = gravity;
+  look.shape = engine::ParticleShape::Sphere;
+  look.radius = 0.3f;
+  look.maxParticles = count;
+  return look;
+}
+
 engine::ParticleSystem* Effect(engine::Scene& scene, const std::string& name, GameObject* parent, Vector3 where,
-                               bool looping) {
+                               const engine::ParticleSettings& look) {
   auto* effect = Child(scene, name, parent, where)->AddComponent<engine::ParticleSystem>();
-  effect->settings.looping = looping;
+  effect->settings = look;
   return effect;
 }
 
@@ -197,8 +228,10 @@ RacerBody BuildRacerBody(engine::Scene& scene, const std::string& name, float la
   r.center = &pivot->GetTransform();
   BuildFormModels(scene, pivot, name, paint, r.models);
   r.animator = r.models.front()->AddComponent<engine::Animator>(std::move(controller));
-  r.booster = Effect(scene, name + " BoosterEffect", r.root, {0, 0, -1.2f}, true);
-  r.cloud = Effect(scene, name + " CloudEffect", r.root, {0, -0.4f, 0}, false);
+  r.booster = Effect(scene, name + " BoosterEffect", r.root, {0, 0, -1.2f}, TrailLook(Color::FromBytes(255, 150, 40), 40.0f));
+  r.booster->GetTransform().SetLocalEulerAngles({0, 180, 0});  // the trail streams backwards
+  r.cloud = Effect(scene, name + " CloudEffect", r.root, {0, -0.4f, 0},
+                   BurstLook(Color::FromBytes(235, 235, 240), 16, 0.6f, 3.0f, 0.8f, 0.0f));
   r.start = &Child(scene, name + " GameStartPoint", nullptr, {laneX, kRacerY, kGridZ})->GetTransform();
   return r;
 }
@@ -355,7 +388,8 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   GameObject* resultPoint = Child(scene, "Result_Point", endPoint, {3.0f, 4.0f, 14.0f});
   resultPoint->GetTransform().SetLocalEulerAngles({15.0f, 200.0f, 0.0f});
   cameraRig->Result_Point = &resultPoint->GetTransform();
-  auto* fireworks = Effect(scene, "EndingFireWork", endPoint, {0, 6.0f, 4.0f}, false);
+  auto* fireworks = Effect(scene, "EndingFireWork", endPoint, {0, 6.0f, 4.0f},
+                           BurstLook(Color::FromBytes(255, 210, 60), 60, 1.6f, 9.0f, 0.4f, 0.6f));
 
   // ---- UI ----
   GameObject* canvasObject = scene.CreateGameObject("Canvas");
@@ -396,9 +430,10 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   ui->TransformBtnObj = &transformTab->GetGameObject();
   ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 40}, {400, 24});
   ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 40}, {400, 24});
-  ui->Effect_BoosterSlider = Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, false);
+  const engine::ParticleSettings sparkle = BurstLook(Color::FromBytes(255, 240, 150), 12, 0.5f, 120.0f, 10.0f, 0.0f);
+  ui->Effect_BoosterSlider = Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, sparkle);
   ui->Effect_TransformSlider =
-      Effect(scene, "Effect_TransformSlider", &ui->Slider_Transform->GetGameObject(), {0, 0, 0}, false);
+      Effect(scene, "Effect_TransformSlider", &ui->Slider_Transform->GetGameObject(), {0, 0, 0}, sparkle);
   ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 90}, {400, 40}, "LV 1");
   ui->Text_AbilityContent = AddText(scene, "Text_AbilityContent", ability, kMiddle, {0, -10}, {400, 40}, "", 22);
   auto* upgrade = AddButton(scene, "Button_Normal_Upgrade", ability, kBottom, {-110, 50}, {200, 70}, "Button_Gold");
@@ -422,7 +457,13 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   auto* booster = AddButton(scene, "BoosterBtn", inGame, kBottom, {200, 330}, {120, 120}, "Button_Booster");
   booster->onClick.AddListener(onUI(&UIManager::OnBoosterStart));
   ui->BoosterBtn = booster;
-  ui->BoosterEffect = Effect(scene, "BoosterReadyEffect", &booster->GetGameObject(), {0, 0, 0}, true);
+  engine::ParticleSettings glow = TrailLook(Color::FromBytes(255, 220, 90), 10.0f);
+  glow.startLifetime = 0.8f;
+  glow.startSpeed = 60.0f;  // canvas units
+  glow.startSize = 8.0f;
+  glow.shape = engine::ParticleShape::Sphere;
+  glow.radius = 50.0f;
+  ui->BoosterEffect = Effect(scene, "BoosterReadyEffect", &booster->GetGameObject(), {0, 0, 0}, glow);
   ui->Booster_Slider = AddBar(scene, "Booster_Slider", inGame, kBottom, {200, 250}, {120, 16});
 
   GameObject* buttonsObject = Widget(scene, "TransformButtons", inGame, kBottom, {0, 130}, {540, 200});

@@ -26,6 +26,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                           parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                           parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+    Changed();
   }
   GetScene().RefreshActivation(GetGameObject());
 }
@@ -48,14 +49,32 @@ Transform* Transform::Root() {
   return t;
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+const Transform::World& Transform::GetWorld() const {
+  if (worldKnown_) return world_;
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+  if (parent_) {
+    const World& up = parent_->GetWorld();
+    world_ = {up.matrix * local, up.rotation * localRotation_, up.scale * localScale_};
+  } else {
+    world_ = {local, localRotation_, localScale_};
+  }
+  worldKnown_ = true;
+  inverseKnown_ = false;
+  return world_;
 }
 
+void Transform::ForgetWorld() {
+  worldKnown_ = false;
+  inverseKnown_ = false;
+  for (Transform* child : children_)
+    if (child->worldKnown_) child->ForgetWorld();
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const { return GetWorld().matrix; }
+
 Vector3 Transform::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  return parent_ ? Vector3(parent_->GetWorld().matrix * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -63,21 +82,25 @@ void Transform::SetPosition(const Vector3& world) {
   Changed();
 }
 
-Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::Rotation() const { return GetWorld().rotation; }
 
 void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
   Changed();
 }
 
-Vector3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vector3 Transform::LossyScale() const { return GetWorld().scale; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+  return Vector3(GetWorld().matrix * glm::vec4(local, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return Vector3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(world, 1.0f));
+  if (!inverseKnown_) {
+    inverse_ = glm::inverse(GetWorld().matrix);
+    inverseKnown_ = true;
+  }
+  return Vector3(inverse_ * glm::vec4(world, 1.0f));
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {

@@ -73,9 +73,21 @@ class Transform final : public Component {
   void DetachChild(Transform* child);
   void Changed() {
     ++version_;
+    if (worldKnown_) ForgetWorld();
     if (watched_) NoteWatchedChange();
   }
   void NoteWatchedChange();
+
+  // The world pose, worked out on demand and kept until this transform or one above it
+  // changes. A known world implies known worlds all the way up, so forgetting can stop at the
+  // first child that has already forgotten.
+  struct World {
+    glm::mat4 matrix{1.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f};
+  };
+  const World& GetWorld() const;
+  void ForgetWorld();
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -84,6 +96,10 @@ class Transform final : public Component {
   Vector3 localScale_{1.0f};
   std::uint32_t version_ = 0;
   bool watched_ = false;
+  mutable bool worldKnown_ = false;
+  mutable bool inverseKnown_ = false;
+  mutable World world_;
+  mutable glm::mat4 inverse_{1.0f};
 };
 
 }  // namespace engine

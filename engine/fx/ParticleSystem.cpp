@@ -48,6 +48,8 @@ void ParticleSystem::Play(bool withChildren) {
     s.burstPending_ = true;
     s.time_ = 0.0f;
     s.emissionDebt_ = 0.0f;
+    // Room for a full system now, so that emitting never allocates while it plays.
+    s.particles_.reserve(static_cast<std::size_t>(std::clamp(s.settings.maxParticles, 0, 1024)));
   });
 }
 

@@ -131,6 +131,9 @@ struct BodySlot {
   bool massDirty = true;
   float massApplied = 0.0f;
   std::unique_ptr<btCompoundShape> compound;
+  // The body is a single box centred on it and collides as that box itself: a compound adds a
+  // layer of work to every pair it is in, and most bodies are one box.
+  bool direct = false;
   std::unique_ptr<btRigidBody> body;
   // Solid colliders in compound order, and triggers that ride on the body.
   std::vector<ColliderSlot*> solids;
@@ -652,7 +655,11 @@ void PhysicsWorldImpl::ApplyMass(BodySlot& slot) {
   } else {
     body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     btVector3 inertia(0, 0, 0);
-    if (slot.compound->getNumChildShapes() > 0) slot.compound->calculateLocalInertia(rb.mass_, inertia);
+    if (slot.direct) {
+      slot.solids.front()->shape->calculateLocalInertia(rb.mass_, inertia);
+    } else if (slot.compound->getNumChildShapes() > 0) {
+      slot.compound->calculateLocalInertia(rb.mass_, inertia);
+    }
     body.setMassProps(rb.mass_, inertia);
   }
   body.updateInertiaTensor();
@@ -662,14 +669,19 @@ void PhysicsWorldImpl::ApplyMass(BodySlot& slot) {
 }
 
 void PhysicsWorldImpl::RebuildCompound(BodySlot& slot) {
+  slot.direct = slot.solids.size() == 1 && slot.solids.front()->pose == btTransform::getIdentity();
   auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(slot.solids.size()));
   for (std::size_t i = 0; i < slot.solids.size(); ++i) {
     slot.solids[i]->childIndex = static_cast<int>(i);
-    compound->addChildShape(slot.solids[i]->pose, slot.solids[i]->shape.get());
+    if (!slot.direct) compound->addChildShape(slot.solids[i]->pose, slot.solids[i]->shape.get());
   }
-  slot.body->setCollisionShape(compound.get());
+  if (slot.direct) {
+    slot.body->setCollisionShape(slot.solids.front()->shape.get());
+  } else {
+    slot.body->setCollisionShape(compound.get());
+  }
   if (slot.inWorld && slot.body->getBroadphaseHandle()) {
-    // Contact caches hold child indices of the old compound.
+    // Contact caches hold child indices of the old compound, or are made for another shape.
     broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(slot.body->getBroadphaseHandle(), dispatcher_.get());
     world_->updateSingleAabb(slot.body.get());
   }
@@ -731,9 +743,15 @@ void PhysicsWorldImpl::Unplace(ColliderSlot& slot) {
 void PhysicsWorldImpl::MoveCollider(ColliderSlot& slot, const btTransform& pose) {
   slot.pose = pose;
   if (slot.place == ColliderSlot::Place::InBody) {
-    slot.body->compound->updateChildTransform(slot.childIndex, pose, true);
-    world_->updateSingleAabb(slot.body->body.get());
-    slot.body->massDirty = true;
+    BodySlot& owner = *slot.body;
+    if (!owner.direct) {
+      owner.compound->updateChildTransform(slot.childIndex, pose, true);
+    } else if (!(pose == btTransform::getIdentity())) {
+      RebuildCompound(owner);  // no longer centred: back into a compound
+    }
+    // A box resized in place keeps its contacts.
+    world_->updateSingleAabb(owner.body.get());
+    owner.massDirty = true;
   } else {
     slot.object->setWorldTransform(pose);
     slot.object->setInterpolationWorldTransform(pose);

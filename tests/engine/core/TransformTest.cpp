@@ -30,6 +30,35 @@ TEST_F(TransformTest, ChildFollowsParentPoseAndScale) {
   ExpectNear(child.LossyScale(), {2, 2, 2});
 }
 
+// World poses are kept between reads; every change above a transform must still reach it,
+// however often it and the transforms between were read in between.
+TEST_F(TransformTest, WorldPosesFollowEveryChangeAboveBetweenReads) {
+  Transform& grand = Make("grand");
+  Transform& parent = Make("parent");
+  Transform& child = Make("child");
+  parent.SetParent(&grand, false);
+  child.SetParent(&parent, false);
+  child.SetLocalPosition({0, 0, 1});
+  ExpectNear(child.Position(), {0, 0, 1});
+  grand.SetLocalPosition({5, 0, 0});
+  ExpectNear(child.Position(), {5, 0, 1});
+  ExpectNear(parent.Position(), {5, 0, 0});
+  parent.SetLocalPosition({0, 2, 0});  // grand is known, parent and child forgotten again
+  ExpectNear(child.TransformPoint({0, 0, 1}), {5, 2, 2});
+  grand.SetLocalEulerAngles({0, 90, 0});
+  ExpectNear(child.Forward(), {1, 0, 0});
+  ExpectNear(child.Position(), {6, 2, 0});
+  grand.SetLocalScale(Vector3(3.0f));
+  ExpectNear(child.LossyScale(), {3, 3, 3});
+  ExpectNear(child.InverseTransformPoint(child.Position()), {0, 0, 0});
+  ExpectNear(child.Position(), {8, 6, 0});
+  Transform& other = Make("other");
+  other.SetPosition({0, 10, 0});
+  parent.SetParent(&other, false);
+  ExpectNear(child.Position(), {0, 12, 1});
+  ExpectNear(child.InverseTransformPoint({0, 12, 2}), {0, 0, 1});
+}
+
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
   Transform& parent = Make("parent");
   parent.SetPosition({5, 5, 5});
