@@ -74,25 +74,36 @@ void Bot::ReadTrack() {
       const engine::Vector3 center = t.TransformPoint(box->Center());
       const engine::Vector3 half = box->Size() * t.LossyScale() * 0.5f;
       volumes_.push_back({tag, center.x - std::abs(half.x), center.x + std::abs(half.x), center.z - std::abs(half.z),
-                          center.z + std::abs(half.z), engine::Handle<engine::GameObject>(object)});
+                          center.z + std::abs(half.z), RacerPhysics::TerrainOfTag(tag),
+                          engine::Handle<engine::GameObject>(object)});
     }
   }
   // Start order along the track, so the volume entered last is the one starting furthest on.
   std::stable_sort(volumes_.begin(), volumes_.end(), [](const Volume& a, const Volume& b) { return a.z0 < b.z0; });
+  longest_ = 0.0f;
+  for (const Volume& v : volumes_) longest_ = std::max(longest_, v.z1 - v.z0);
+}
+
+std::size_t Bot::FirstReaching(float z) const {
+  const auto it = std::lower_bound(volumes_.begin(), volumes_.end(), z - longest_,
+                                   [](const Volume& v, float from) { return v.z0 < from; });
+  return static_cast<std::size_t>(it - volumes_.begin());
 }
 
 std::optional<MapEventType> Bot::TerrainAt(float x, float z) const {
   std::optional<MapEventType> terrain;
-  for (const Volume& v : volumes_) {
+  for (std::size_t i = FirstReaching(z); i < volumes_.size(); ++i) {
+    const Volume& v = volumes_[i];
     if (v.z0 > z) break;
     if (z >= v.z1 || x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;
-    if (const auto kind = RacerPhysics::TerrainOfTag(v.tag)) terrain = kind;
+    if (v.terrain) terrain = v.terrain;
   }
   return terrain;
 }
 
-bool Bot::Ahead(const char* tag, float x, float from, float to) const {
-  for (const Volume& v : volumes_) {
+bool Bot::Ahead(std::string_view tag, float x, float from, float to) const {
+  for (std::size_t i = FirstReaching(from); i < volumes_.size(); ++i) {
+    const Volume& v = volumes_[i];
     if (v.z0 > to) break;
     if (v.tag != tag || v.z1 < from || !v.object) continue;
     if (x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;

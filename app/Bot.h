@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameScene.h"
@@ -46,6 +47,7 @@ class Bot {
   struct Volume {
     std::string tag;
     float x0, x1, z0, z1;
+    std::optional<MapEventType> terrain;  // the terrain the tag sets, if any
     // The volume's object; a broken obstacle's turns null.
     engine::Handle<engine::GameObject> object;
   };
@@ -58,7 +60,9 @@ class Bot {
 
  private:
   std::optional<MapEventType> TerrainAt(float x, float z) const;
-  bool Ahead(const char* tag, float x, float from, float to) const;
+  bool Ahead(std::string_view tag, float x, float from, float to) const;
+  // The first volume that may still reach z: volumes are in start order, none longer than longest_.
+  std::size_t FirstReaching(float z) const;
   bool TapButton(ButtonType button);
   int RankFormsAhead(float x, float z, float vz, const int (&forms)[3], int current, bool best) const;
 
@@ -67,6 +71,7 @@ class Bot {
   BotStrategy strategy_;
   EventLog* log_;
   std::vector<Volume> volumes_;
+  float longest_ = 0.0f;
   std::vector<int> formsUsed_;
 };
 

@@ -33,11 +33,13 @@ void Scene::Guard(Component* c, const char* hook, F&& call) {
 }
 
 GameObject* Scene::CreateGameObject(std::string name) {
+  ++structureChanges_;
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   return objects_.back().get();
 }
 
 void Scene::OnComponentAdded(Component* component) {
+  ++structureChanges_;
   if (auto* b = dynamic_cast<Behaviour*>(component)) {
     behaviours_.push_back(b);
     hookListsStale_ = true;
@@ -72,13 +74,22 @@ void Scene::CallEnable(Behaviour* b, bool enable) {
 }
 
 void Scene::RefreshActivation(GameObject& object) {
-  std::vector<GameObject*> tree;
-  CollectTree(object, tree);
+  // The tree goes on a list kept between calls, by index: hooks may refresh other trees,
+  // which stack theirs above this one and take them off again.
+  const std::size_t first = activationList_.size();
+  CollectTree(object, activationList_);
+  const std::size_t end = activationList_.size();
+  struct Unstack {
+    std::vector<GameObject*>& list;
+    std::size_t size;
+    ~Unstack() { list.resize(size); }
+  } unstack{activationList_, first};
   // Parents come before their children, so each one sees its parent's new state. All of the
   // tree is brought up to date before any hook runs, since a hook may look anywhere in it.
-  for (GameObject* o : tree) o->RefreshActiveInHierarchy();
+  for (std::size_t k = first; k < end; ++k) activationList_[k]->RefreshActiveInHierarchy();
   ++watchedChanges_;
-  for (GameObject* o : tree) {
+  for (std::size_t k = first; k < end; ++k) {
+    GameObject* o = activationList_[k];
     if (!o->IsAlive()) continue;
     const bool active = o->ActiveInHierarchy();
     // Index loop: hooks may add components.
@@ -175,6 +186,7 @@ void Scene::DestroyImmediate(Object* target) {
 
 void Scene::DestroyObjectNow(GameObject* object) {
   if (!object->IsAlive()) return;
+  ++structureChanges_;
   std::vector<GameObject*> tree;
   CollectTree(*object, tree);
   std::vector<Handle<GameObject>> handles(tree.begin(), tree.end());
@@ -203,13 +215,17 @@ void Scene::DestroyObjectNow(GameObject* object) {
     parent->DetachChild(&object->GetTransform());
     object->GetTransform().parent_ = nullptr;
   }
-  for (GameObject* o : tree) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
-    if (it != objects_.end()) {
-      graveyard_.push_back(std::move(*it));
-      objects_.erase(it);
+  // One pass over the scene's list, whatever the size of the tree.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->IsAlive()) {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    } else {
+      graveyard_.push_back(std::move(objects_[i]));
     }
   }
+  objects_.resize(kept);
   std::erase_if(pendingAwake_, [](Component* c) { return !c->IsAlive(); });
 }
 
@@ -220,6 +236,7 @@ void Scene::DestroyComponentNow(Component* component) {
   if (b && b->enabledCalled_) CallEnable(b, false);
   if (component->awakeCalled_) Guard(component, "OnDestroy", [&] { component->OnDestroy(); });
   if (!component->IsAlive()) return;
+  ++structureChanges_;
   component->MarkDestroyed();
   if (b) {
     engine_.GetScheduler().StopRoutines(b);

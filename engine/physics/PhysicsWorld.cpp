@@ -816,6 +816,11 @@ struct WorldBox {
 // How far apart two boxes are along the axis that separates them best (negative when they
 // overlap), by the separating axis test: the faces of each, and the cross products of edges.
 float Separation(const WorldBox& a, const WorldBox& b) {
+  if (a.basis == btMatrix3x3::getIdentity() && b.basis == btMatrix3x3::getIdentity()) {
+    // Two unturned boxes, as most are: their own axes are the only ones that matter.
+    const btVector3 gap = (b.centre - a.centre).absolute() - (a.half + b.half);
+    return std::max({gap.x(), gap.y(), gap.z()});
+  }
   constexpr float kParallel = 1e-6f;
   float r[3][3], absR[3][3];
   for (int i = 0; i < 3; ++i)

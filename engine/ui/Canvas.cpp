@@ -16,8 +16,14 @@ namespace engine {
 
 void Canvas::Awake() {
   RectTransform::Ensure(GetGameObject());
-  if (const UIInput* input = GetScene().GetEngine().Find<UIInput>(); input && input->HasWindowSize())
-    windowSize_ = input->WindowSize();
+  if (UIInput* input = GetScene().GetEngine().Find<UIInput>()) {
+    if (input->HasWindowSize()) windowSize_ = input->WindowSize();
+    input->CanvasesChanged();
+  }
+}
+
+void Canvas::OnDestroy() {
+  if (UIInput* input = GetScene().GetEngine().Find<UIInput>()) input->CanvasesChanged();
 }
 
 void Canvas::SetWindowSize(Vector2 pixels) { windowSize_ = glm::max(pixels, Vector2(0.0f)); }
@@ -104,11 +110,17 @@ bool CanvasGroup::GroupsBlockRaycasts(const GameObject& object) {
 }
 
 std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-    if (c->IsActiveAndEnabled()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+  SortCanvasesForDrawing(canvases);
   return canvases;
+}
+
+void SortCanvasesForDrawing(std::vector<Canvas*>& canvases) {
+  std::erase_if(canvases, [](const Canvas* c) { return !c->IsAlive() || !c->IsActiveAndEnabled(); });
+  // Few canvases, kept in creation order among equals; an insertion sort needs no buffer.
+  for (std::size_t i = 1; i < canvases.size(); ++i)
+    for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
+      std::swap(canvases[j - 1], canvases[j]);
 }
 
 namespace {
@@ -116,17 +128,20 @@ void CollectGraphics(const GameObject& object, const GameObject& canvasObject, s
   if (!object.ActiveSelf()) return;
   // A canvas further down draws as its own group.
   if (&object != &canvasObject && object.GetComponent<Canvas>()) return;
-  for (Graphic* g : object.GetComponents<Graphic>())
-    if (g->IsActiveAndEnabled()) out.push_back(g);
+  for (const auto& component : object.Components())
+    if (auto* g = dynamic_cast<Graphic*>(component.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
   for (const Transform* child : object.GetTransform().Children()) CollectGraphics(child->GetGameObject(), canvasObject, out);
 }
 }  // namespace
 
 std::vector<Graphic*> GraphicsInDrawOrder(const Canvas& canvas) {
   std::vector<Graphic*> out;
-  if (!canvas.IsActiveAndEnabled()) return out;
-  CollectGraphics(canvas.GetGameObject(), canvas.GetGameObject(), out);
+  AppendGraphicsInDrawOrder(canvas, out);
   return out;
+}
+
+void AppendGraphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out) {
+  if (canvas.IsActiveAndEnabled()) CollectGraphics(canvas.GetGameObject(), canvas.GetGameObject(), out);
 }
 
 std::vector<UIDrawItem> BuildDrawList(const Scene& scene) {

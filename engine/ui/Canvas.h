@@ -52,6 +52,7 @@ class Canvas : public Behaviour {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   Vector2 windowSize_ = kReferenceResolution;
@@ -78,6 +79,10 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene);
 // The active, enabled graphics of one canvas's drawing group in drawing order: a parent before
 // its children, earlier siblings before later ones.
 std::vector<Graphic*> GraphicsInDrawOrder(const Canvas& canvas);
+// The same, added to the end of out (whose room is reused).
+void AppendGraphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out);
+// Keeps the active, enabled canvases of the list and puts them in drawing order.
+void SortCanvasesForDrawing(std::vector<Canvas*>& canvases);
 
 // What the renderer draws: every visible graphic, bottom first.
 struct UIDrawItem {

@@ -72,10 +72,25 @@ void UIInput::SetWindowSize(Vector2 pixels) {
 }
 
 Graphic* UIInput::Raycast(Vector2 pixel) const {
+  if (!canvasesKnown_) {
+    // Including inactive ones: activity is looked at on every hit test.
+    allCanvases_.clear();
+    for (const auto& object : engine_.GetScene().Objects())
+      for (const auto& component : object->Components())
+        if (auto* canvas = dynamic_cast<Canvas*>(component.get()); canvas && canvas->IsAlive())
+          allCanvases_.emplace_back(canvas);
+    canvasesKnown_ = true;
+  }
+  canvasScratch_.clear();
+  for (const Handle<Canvas>& canvas : allCanvases_)
+    if (canvas) canvasScratch_.push_back(canvas.Get());
+  SortCanvasesForDrawing(canvasScratch_);
   Graphic* top = nullptr;
-  for (Canvas* canvas : CanvasesInDrawOrder(engine_.GetScene())) {
+  for (Canvas* canvas : canvasScratch_) {
     const Vector2 point = canvas->ScreenToCanvas(pixel);
-    for (Graphic* g : GraphicsInDrawOrder(*canvas)) {
+    graphicScratch_.clear();
+    AppendGraphicsInDrawOrder(*canvas, graphicScratch_);
+    for (Graphic* g : graphicScratch_) {
       if (!g->raycastTarget || !CanvasGroup::GroupsBlockRaycasts(g->GetGameObject())) continue;
       if (g->GetRectTransform().ContainsCanvasPoint(point)) top = g;
     }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Canvas;
 class Graphic;
 class Selectable;
 
@@ -66,6 +67,14 @@ class UIInput : public Subsystem {
   std::map<int, Handle<GameObject>> hovers_;
   // Filled by Release with the handlers that took the click, for Tap.
   std::vector<const PointerHandler*> lastClicked_;
+  friend class Canvas;
+  // Canvases tell when one of them starts or goes away.
+  void CanvasesChanged() { canvasesKnown_ = false; }
+  // Every canvas of the scene, in creation order, and room for hit-testing.
+  mutable std::vector<Handle<Canvas>> allCanvases_;
+  mutable bool canvasesKnown_ = false;
+  mutable std::vector<Canvas*> canvasScratch_;
+  mutable std::vector<Graphic*> graphicScratch_;
 };
 
 }  // namespace engine
