@@ -82,14 +82,22 @@ void Transform::SetPosition(const Vector3& world) {
   Changed();
 }
 
-Quaternion Transform::Rotation() const { return GetWorld().rotation; }
+// Rotation and scale need no matrix: while this transform's world is not known they come from
+// its parent's, with the very same arithmetic as a full work-out.
+Quaternion Transform::Rotation() const {
+  if (worldKnown_) return world_.rotation;
+  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
   Changed();
 }
 
-Vector3 Transform::LossyScale() const { return GetWorld().scale; }
+Vector3 Transform::LossyScale() const {
+  if (worldKnown_) return world_.scale;
+  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(GetWorld().matrix * glm::vec4(local, 1.0f));

@@ -257,6 +257,8 @@ class PhysicsWorldImpl {
   void DeliverSide(const PendingEvent& event, bool lowerSide);
 
   ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
+  // The one collider a Bullet object stands for, or nullptr when it stands for several.
+  static const ColliderSlot* SoleCollider(const btCollisionObject* object);
   // Calls f(collider, world pose) for each collider a Bullet object stands for.
   template <class F>
   static void ForEachPart(const btCollisionObject& object, F&& f);
@@ -314,6 +316,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     owner_->FilterContacts();
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
   }
+  // No body uses continuous collision, whose contacts this would make: skip the pass over them.
+  void createPredictiveContacts(btScalar) override {}
 
  private:
   PhysicsWorldImpl* owner_;
@@ -771,6 +775,13 @@ ColliderSlot* PhysicsWorldImpl::Resolve(const btCollisionObject* object, int chi
   return solids.size() == 1 ? solids.front() : nullptr;
 }
 
+const ColliderSlot* PhysicsWorldImpl::SoleCollider(const btCollisionObject* object) {
+  const ObjectTag* tag = TagOf(object);
+  if (!tag) return nullptr;
+  if (tag->single) return tag->single;
+  return tag->body && tag->body->solids.size() == 1 ? tag->body->solids.front() : nullptr;
+}
+
 bool PhysicsWorldImpl::Ignored(const ColliderSlot& a, const ColliderSlot& b) const {
   if (LayersIgnored(a.collider->layer_, b.collider->layer_)) return true;
   if (ignoredPairs_.empty()) return false;
@@ -793,6 +804,12 @@ void PhysicsWorldImpl::NearPair(btBroadphasePair& pair, btCollisionDispatcher& d
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (!MayMeet(a, b)) return;
+  if (ignoreRuleCount_ > 0) {
+    // Two objects of one collider each on layers that ignore each other: nothing to work out.
+    const ColliderSlot* onlyA = SoleCollider(a);
+    const ColliderSlot* onlyB = SoleCollider(b);
+    if (onlyA && onlyB && LayersIgnored(onlyA->collider->layer_, onlyB->collider->layer_)) return;
+  }
   const auto isTrigger = [](const btCollisionObject* o) {
     const ObjectTag* tag = TagOf(o);
     return tag->single && tag->single->trigger;
