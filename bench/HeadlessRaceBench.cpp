@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -21,23 +21,48 @@
 #include "race/GameManager.h"
 #include "race/PlayerController.h"
 
+// Every heap allocation of the benchmark binary is counted, the libraries' too (Bullet allocates
+// through malloc, the C++ code through operator new, which also ends in malloc): glibc lets the
+// program's own malloc stand in for its own.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+}
+
 namespace {
 std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
+void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
-// Every allocation of the benchmark binary is counted.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+extern "C" {
+void* malloc(std::size_t size) {
+  Count();
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  Count();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  Count();
+  return __libc_realloc(p, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  Count();
+  *out = __libc_memalign(alignment, size);
+  return *out ? 0 : ENOMEM;
+}
+}
 
 namespace {
 
@@ -81,7 +106,7 @@ void BM_HeadlessRaceSteps(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
   const Korvane::GameSceneAssets assets = Korvane::GameSceneAssets::Load(KORVANE_ASSETS_DIR);
   double gameSeconds = 0.0, wallSeconds = 0.0;
-  long long steps = 0, allocations = 0;
+  long long steps = 0, allocations = 0, stepsWithAllocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(BenchPrefs());
@@ -105,16 +130,20 @@ void BM_HeadlessRaceSteps(benchmark::State& state) {
     long long raceSteps = 0;
     state.ResumeTiming();
 
+    long long allocatingSteps = 0;
     const auto start = Clock::now();
     while (Korvane::GameManager::Instance()->GamePlayingState && engine::Time::Now() - raceStart < 300.0) {
+      const long long stepStart = gAllocations.load(std::memory_order_relaxed);
       engine->Step(0.02f);
       bot.Act();
       ++raceSteps;
+      allocatingSteps += gAllocations.load(std::memory_order_relaxed) != stepStart;
     }
     wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 
     state.PauseTiming();
     allocations += gAllocations.load() - before;
+    stepsWithAllocations += allocatingSteps;
     steps += raceSteps;
     gameSeconds += engine::Time::Now() - raceStart;
     engine.reset();
@@ -124,7 +153,9 @@ void BM_HeadlessRaceSteps(benchmark::State& state) {
   state.counters["race_steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
   state.counters["realtime_factor"] = gameSeconds / wallSeconds;
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+  // Steps that allocated at all: the ones where something happened (a morph, a broken obstacle).
+  state.counters["allocating_steps"] = static_cast<double>(stepsWithAllocations) / static_cast<double>(steps);
 }
-BENCHMARK(BM_HeadlessRaceSteps)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRaceSteps)->Arg(1)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

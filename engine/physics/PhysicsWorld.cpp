@@ -344,7 +344,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   world_->setGravity(btVector3(0, 0, 0));
   // Static colliders only move when their transform does; their bounds are refreshed then.
   world_->setForceUpdateAllAabbs(false);
-  world_->getDispatchInfo().m_deterministicOverlappingPairs = true;
+  // The pair cache's order already follows only the order of adds and removes, and events are
+  // sorted by collider: Bullet's sorted copy of the pairs (made, and allocated, every step) would
+  // add nothing.
+  world_->getDispatchInfo().m_deterministicOverlappingPairs = false;
   world_->getSolverInfo().m_numIterations = 10;
 }
 
