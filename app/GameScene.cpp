@@ -342,6 +342,7 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   // ---- racers ----
   auto& physics = scene.GetEngine().Get<engine::PhysicsWorld>();
   physics.IgnoreLayerCollision(kRacerLayer, kRacerLayer, true);
+  for (int layer : {kRacerLayer, kDebrisLayer, kZoneLayer}) physics.IgnoreLayerCollision(kDebrisLayer, layer, true);
   // Nothing in a race is stacked: racers and debris only rest on the track, which a few solver
   // rounds hold as well as many.
   physics.SetSolverIterations(kSolverIterations);

@@ -234,6 +234,8 @@ class Checker {
     if (box.mass > 0.0f && !loosePiecesAllowed)
       Fail(path + ".mass", "only debris pieces have a body of their own; track pieces stand still");
     if (box.mass > 0.0f && box.collider != "solid") Fail(path + ".collider", "a loose piece needs a solid collider");
+    if (box.mass > 0.0f && box.layer != kDebrisLayer)
+      Fail(path + ".layer", fmt::format("a loose piece belongs on the debris layer ({})", kDebrisLayer));
     std::set<std::string> children;
     for (std::size_t i = 0; i < box.children.size(); ++i)
       Box(box.children[i], fmt::format("{}.children[{}]", path, i), loosePiecesAllowed, children);

@@ -11,6 +11,14 @@
 
 #include "data/GameEnums.h"
 #include "engine/core/Color.h"
+
+namespace Korvane {
+// The physics layers of the track's pieces: trigger volumes (terrain, flight, markers, obstacles,
+// end line) and debris pieces. The scene makes debris ignore the racers, itself and the volumes,
+// so that pieces neither slow a racer down nor set off anything.
+inline constexpr int kZoneLayer = 10;
+inline constexpr int kDebrisLayer = 9;
+}  // namespace Korvane
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 
@@ -35,6 +43,7 @@ struct SegmentBox {
   std::string collider = "solid";
   std::string tag = "Untagged";
   bool active = true;
+  // Physics layer; a trigger left on 0 goes on kZoneLayer.
   int32_t layer = 0;
   // Above 0: a loose piece with a body of its own (debris only).
   float mass = 0.0f;

@@ -51,7 +51,7 @@ void BuildBox(engine::Scene& scene, const SegmentBox& box, engine::Transform& pa
     auto* collider = go->AddComponent<engine::BoxCollider>(size);
     collider->SetCenter(center);
     collider->SetIsTrigger(box.collider == "trigger");
-    collider->SetLayer(box.layer);
+    collider->SetLayer(box.collider == "trigger" && box.layer == 0 ? kZoneLayer : box.layer);
   }
   if (auto color = SegmentData::ParseColor(box.color)) {
     auto* look = go->AddComponent<BoxLook>();

@@ -191,9 +191,12 @@ TEST(SegmentData, BadFilesNameTheFileLineAndField) {
        "bad.json:2: boxes: a segment needs a terrain volume (a trigger tagged ROAD, PATHWAY, OFFROAD, SNOW, WATER or STAIR)"},
       {"{\"kind\": \"EndLine\", \"boxes\": [{\"name\": \"G\", \"size\": [1, 1, 1], \"position\": [0, 0, 0]}]}",
        "bad.json:1: boxes: the end line needs a trigger tagged \"EndLine\""},
-      {"{\"kind\": \"Debris\", \"boxes\": [{\"name\": \"P\", \"size\": [1, 1, 1], \"position\": [0, 0, 0], \"mass\": 1}],\n"
+      {"{\"kind\": \"Debris\", \"boxes\": [{\"name\": \"P\", \"size\": [1, 1, 1], \"position\": [0, 0, 0], \"mass\": 1, \"layer\": 9}],\n"
        "\"explosion\": {\"TestPowerX\": 1, \"effect\": \"Boom\"}}",
        "bad.json:2: explosion.effect: there is no box named \"Boom\""},
+      {"{\"kind\": \"Debris\", \"boxes\": [{\"name\": \"P\", \"size\": [1, 1, 1], \"position\": [0, 0, 0], \"mass\": 1}],\n"
+       "\"explosion\": {\"TestPowerX\": 1}}",
+       "bad.json:1: boxes[0].layer: a loose piece belongs on the debris layer (9)"},
       {"{\"kind\": \"Debris\", \"boxes\": [{\"name\": \"P\", \"size\": [1, 1, 1], \"position\": [0, 0, 0]}],\n"
        "\"explosion\": {\"TestPowerX\": 1}}",
        "bad.json:1: boxes: the debris needs pieces (boxes with a mass)"},
