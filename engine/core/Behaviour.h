@@ -51,6 +51,7 @@ class Behaviour : public Component {
   static constexpr std::uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
   void HasNoHook(std::uint8_t hook);
   std::uint8_t frameHooks_ = kFixedUpdateHook | kUpdateHook | kLateUpdateHook;
+  std::uint64_t lastPass_ = 0;  // the hook pass that last called this one
 
   bool enabled_ = true;
   bool enabledCalled_ = false;

@@ -23,19 +23,25 @@ class Object {
  public:
   Object() = default;
   // A copy is a new object: it never shares the original's liveness.
-  Object(const Object&) : life_(std::make_shared<Liveness>()) {}
+  Object(const Object&) : life_(std::make_shared<Liveness>()), alive_(true) {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() = default;
 
-  bool IsAlive() const { return life_->alive; }
+  // Read from the object itself (its handles read the shared copy), as the loops that ask it of
+  // every behaviour in every step touch the object anyway.
+  bool IsAlive() const { return alive_; }
   const std::shared_ptr<Liveness>& Life() const { return life_; }
 
  protected:
-  void MarkDestroyed() { life_->alive = false; }
+  void MarkDestroyed() {
+    alive_ = false;
+    life_->alive = false;
+  }
 
  private:
   friend class Scene;
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
+  bool alive_ = true;
 };
 
 // A non-owning reference to a scene object or component that knows when its target is gone:

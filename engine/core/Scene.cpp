@@ -65,6 +65,9 @@ void Scene::Activate(Component* component) {
 
 void Scene::CallEnable(Behaviour* b, bool enable) {
   b->enabledCalled_ = enable;
+  hookListsStale_ = true;
+  // One switched on during a pass of a hook it has still gets it this time.
+  if (enable && passList_ && b->startCalled_ && (b->frameHooks_ & passHook_)) passList_->push_back(b);
   if (enable) {
     if (!b->startCalled_) startsPending_ = true;
     Guard(b, "OnEnable", [&] { b->OnEnable(); });
@@ -316,22 +319,33 @@ void Scene::ForEachWithHook(std::uint8_t hook, F&& f) {
     for (std::size_t h = 0; h < 3; ++h) {
       hookLists_[h].clear();
       for (Behaviour* b : behaviours_)
-        if (b->IsAlive() && (b->frameHooks_ & bits[h])) hookLists_[h].push_back(b);
+        if (b->IsAlive() && b->enabledCalled_ && b->startCalled_ && (b->frameHooks_ & bits[h]))
+          hookLists_[h].push_back(b);
     }
   }
-  const std::vector<Behaviour*>& list =
+  std::vector<Behaviour*>& list =
       hookLists_[hook == Behaviour::kFixedUpdateHook ? 0 : hook == Behaviour::kUpdateHook ? 1 : 2];
-  // As ForEachBehaviour: the list is only rebuilt before a pass, never during one.
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // The list is only rebuilt before a pass, never during one; behaviours switched on during the
+  // pass are added at its end (and switched off ones skipped), each called at most once.
+  ++passNumber_;
+  passList_ = &list;
+  passHook_ = hook;
+  struct EndPass {
+    Scene& scene;
+    ~EndPass() { scene.passList_ = nullptr; }
+  } endPass{*this};
+  for (std::size_t i = 0; i < list.size(); ++i) {
     Behaviour* b = list[i];
-    if (b->IsAlive() && (b->frameHooks_ & hook)) f(b);
+    if (!b->IsAlive() || !(b->frameHooks_ & hook) || b->lastPass_ == passNumber_) continue;
+    b->lastPass_ = passNumber_;
+    f(b);
   }
 }
 
 void Scene::RunStarts() {
   if (!startsPending_) return;
   startsPending_ = false;
+  hookListsStale_ = true;  // the started ones join the per-step lists
   ForEachBehaviour([&](Behaviour* b) {
     if (b->enabledCalled_ && !b->startCalled_) {
       b->startCalled_ = true;

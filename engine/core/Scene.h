@@ -101,9 +101,14 @@ class Scene {
   std::uint64_t watchedChanges_ = 0;
   std::vector<GameObject*> activationList_;
   std::uint64_t structureChanges_ = 0;
-  // The behaviours whose class may have FixedUpdate, Update and LateUpdate, in creation order.
+  // The started, enabled behaviours whose class may have FixedUpdate, Update and LateUpdate, in
+  // creation order.
   std::array<std::vector<Behaviour*>, 3> hookLists_;
   bool hookListsStale_ = true;
+  // The hook pass under way, if any.
+  std::vector<Behaviour*>* passList_ = nullptr;
+  std::uint8_t passHook_ = 0;
+  std::uint64_t passNumber_ = 0;
   // Some enabled behaviour may not have had its Start yet.
   bool startsPending_ = false;
   std::vector<Component*> pendingAwake_;
