@@ -318,6 +318,24 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   }
   // No body uses continuous collision, whose contacts this would make: skip the pass over them.
   void createPredictiveContacts(btScalar) override {}
+  // Bullet looks through every object for kinematic bodies; they are all among the bodies.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    }
+  }
+  // Bullet predicts where each body will be for continuous collision and to widen its bounds
+  // over the step; contacts are found at the present pose either way, so only the damping stays.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!body->isStaticOrKinematicObject()) {
+        body->applyDamping(timeStep);
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+      }
+    }
+  }
 
  private:
   PhysicsWorldImpl* owner_;
