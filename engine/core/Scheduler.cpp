@@ -60,12 +60,19 @@ void Scheduler::StopRoutines(const Object* owner) {
 void Scheduler::RunFrame(double now, long long frame, bool timeFrozen) {
   if (timeFrozen) return;
   // Delayed calls due by now, earliest first; calls added meanwhile wait for a later frame.
-  std::vector<Pending> due;
-  auto split = std::stable_partition(invokes_.begin(), invokes_.end(), [&](const Pending& p) {
-    return !(p.due <= now + 1e-6);
-  });
-  std::move(split, invokes_.end(), std::back_inserter(due));
-  invokes_.erase(split, invokes_.end());
+  // The due ones move to a list kept between frames; the rest keep their order.
+  std::vector<Pending>& due = due_;
+  due.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < invokes_.size(); ++i) {
+    if (invokes_[i].due <= now + 1e-6) {
+      due.push_back(std::move(invokes_[i]));
+    } else {
+      if (kept != i) invokes_[kept] = std::move(invokes_[i]);
+      ++kept;
+    }
+  }
+  invokes_.erase(invokes_.begin() + static_cast<std::ptrdiff_t>(kept), invokes_.end());
   std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
@@ -78,6 +85,7 @@ void Scheduler::RunFrame(double now, long long frame, bool timeFrozen) {
       Log::Error(fmt::format("{} in a delayed call", e.what()));
     }
   }
+  due.clear();
 
   // Routines: index loop, since a routine may start another.
   const std::size_t n = routines_.size();

@@ -40,6 +40,7 @@ class Scheduler {
   void Step(Running& r, long long frame);
 
   std::vector<Pending> invokes_;
+  std::vector<Pending> due_;  // the delayed calls of the frame being run
   // A deque keeps references valid while a routine starts another.
   std::deque<Running> routines_;
   long long order_ = 0;
