@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -262,6 +263,26 @@ void FromJsonValue(const nlohmann::json& array, std::vector<R>& out) {
 template <FieldListed R>
 void FromJsonValue(const nlohmann::ordered_json& array, std::vector<R>& out) {
   json_mapper_detail::ReadVector(array, out, json_mapper_detail::JsonPath{});
+}
+
+// The first listed field (nested records included) that the object has no key for, as a dotted
+// path below prefix, or nothing. FromJsonValue keeps a field's value when its key is missing;
+// a file that must say everything checks with this first.
+template <FieldListed R>
+std::optional<std::string> MissingField(const nlohmann::json& object, const std::string& prefix = "") {
+  std::optional<std::string> missing;
+  ForEachField<R>([&](auto field) {
+    using Member = typename decltype(field)::MemberType;
+    if (missing) return;
+    const std::string path = prefix.empty() ? std::string(field.name) : prefix + "." + std::string(field.name);
+    const auto it = object.find(field.name);
+    if (it == object.end()) {
+      missing = path;
+    } else if constexpr (FieldListed<Member>) {
+      missing = MissingField<Member>(*it, path);
+    }
+  });
+  return missing;
 }
 
 // The record as a JSON object, fields in declaration order.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -33,13 +34,11 @@ void Scene::Guard(Component* c, const char* hook, F&& call) {
 }
 
 GameObject* Scene::CreateGameObject(std::string name) {
-  ++structureChanges_;
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   return objects_.back().get();
 }
 
 void Scene::OnComponentAdded(Component* component) {
-  ++structureChanges_;
   if (auto* b = dynamic_cast<Behaviour*>(component)) {
     behaviours_.push_back(b);
     hookListsStale_ = true;
@@ -189,7 +188,6 @@ void Scene::DestroyImmediate(Object* target) {
 
 void Scene::DestroyObjectNow(GameObject* object) {
   if (!object->IsAlive()) return;
-  ++structureChanges_;
   std::vector<GameObject*> tree;
   CollectTree(*object, tree);
   std::vector<Handle<GameObject>> handles(tree.begin(), tree.end());
@@ -239,7 +237,6 @@ void Scene::DestroyComponentNow(Component* component) {
   if (b && b->enabledCalled_) CallEnable(b, false);
   if (component->awakeCalled_) Guard(component, "OnDestroy", [&] { component->OnDestroy(); });
   if (!component->IsAlive()) return;
-  ++structureChanges_;
   component->MarkDestroyed();
   if (b) {
     engine_.GetScheduler().StopRoutines(b);
@@ -315,16 +312,15 @@ template <class F>
 void Scene::ForEachWithHook(std::uint8_t hook, F&& f) {
   if (hookListsStale_) {
     hookListsStale_ = false;
-    const std::uint8_t bits[3] = {Behaviour::kFixedUpdateHook, Behaviour::kUpdateHook, Behaviour::kLateUpdateHook};
-    for (std::size_t h = 0; h < 3; ++h) {
+    // List h holds the behaviours with hook bit 1 << h.
+    for (std::size_t h = 0; h < hookLists_.size(); ++h) {
       hookLists_[h].clear();
       for (Behaviour* b : behaviours_)
-        if (b->IsAlive() && b->enabledCalled_ && b->startCalled_ && (b->frameHooks_ & bits[h]))
+        if (b->IsAlive() && b->enabledCalled_ && b->startCalled_ && (b->frameHooks_ >> h & 1u))
           hookLists_[h].push_back(b);
     }
   }
-  std::vector<Behaviour*>& list =
-      hookLists_[hook == Behaviour::kFixedUpdateHook ? 0 : hook == Behaviour::kUpdateHook ? 1 : 2];
+  std::vector<Behaviour*>& list = hookLists_[static_cast<std::size_t>(std::countr_zero(hook))];
   // The list is only rebuilt before a pass, never during one; behaviours switched on during the
   // pass are added at its end (and switched off ones skipped), each called at most once.
   ++passNumber_;

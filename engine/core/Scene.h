@@ -44,9 +44,6 @@ class Scene {
   // Counts every (de)activation of objects and every change of a watched transform
   // (Transform::Watch): while it stays the same, nothing of that kind has happened.
   std::uint64_t WatchedChanges() const { return watchedChanges_; }
-  // Counts objects and components created or destroyed: while it stays the same, a list of
-  // them made earlier is still whole and still alive.
-  std::uint64_t StructureChanges() const { return structureChanges_; }
 
   // The first (in creation order) live component of type T on an active object, or nullptr.
   template <class T>
@@ -100,7 +97,6 @@ class Scene {
   std::vector<Behaviour*> behaviours_;
   std::uint64_t watchedChanges_ = 0;
   std::vector<GameObject*> activationList_;
-  std::uint64_t structureChanges_ = 0;
   // The started, enabled behaviours whose class may have FixedUpdate, Update and LateUpdate, in
   // creation order.
   std::array<std::vector<Behaviour*>, 3> hookLists_;

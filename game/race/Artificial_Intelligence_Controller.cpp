@@ -14,6 +14,7 @@
 #include "race/GameManager.h"
 #include "race/MapManager.h"
 #include "race/PlayerController.h"
+#include "race/RacerEffects.h"
 #include "race/RacerPhysics.h"
 #include "ui/UIManager.h"
 
@@ -35,14 +36,6 @@ const Table_Ability_Booster* BoosterRow(const TableManager& tables) {
   }
 }
 
-void StopEffect(const engine::Handle<engine::ParticleSystem>& effect) {
-  if (engine::ParticleSystem* particles = effect.Get()) particles->Stop(true);
-}
-
-void PlayEffect(const engine::Handle<engine::ParticleSystem>& effect) {
-  if (engine::ParticleSystem* particles = effect.Get()) particles->Play(true);
-}
-
 constexpr int32_t Form(TransformerType form) { return static_cast<int32_t>(form); }
 
 }  // namespace
@@ -52,8 +45,7 @@ RacerMorph Artificial_Intelligence_Controller::Morph() {
 }
 
 engine::Vector3 Artificial_Intelligence_Controller::RacerPosition() const {
-  if (const engine::Rigidbody* body = PlayerRigid.Get()) return body->Position();
-  return GetTransform().Position();
+  return RacerPhysics::PositionOf(PlayerRigid, GetTransform());
 }
 
 void Artificial_Intelligence_Controller::Start() { PlayerMoveSwitch = false; }
@@ -130,10 +122,7 @@ void Artificial_Intelligence_Controller::ChangeTransform(int changedIndex, bool 
   });
   // Even the stage-build morph plays out over TrasnformTime: the models are hidden meanwhile.
   if (!started || isInit) return;
-  if (engine::ParticleSystem* cloud = CloudEffect.Get()) {
-    cloud->Stop(true);
-    cloud->Play(true);
-  }
+  ReplayEffect(CloudEffect);
 }
 
 void Artificial_Intelligence_Controller::AbilityChange() {

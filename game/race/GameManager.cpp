@@ -14,6 +14,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "race/RacerEffects.h"
 #include "race/Artificial_Intelligence_Controller.h"
 #include "race/CameraManager.h"
 #include "race/MapManager.h"
@@ -159,10 +160,7 @@ void GameManager::OnStageClear() {
     if (SoundManager* sound = SoundManager::Instance()) sound->OnStopLoopingAudio();
   });
   GamePlayingState = false;
-  if (engine::ParticleSystem* fireworks = EndingFireWorkEffect.Get()) {
-    fireworks->Stop(true);
-    fireworks->Play(true);
-  }
+  ReplayEffect(EndingFireWorkEffect);
   if (Current_Player_Rank == 1) {
     ++WaveNumber;
     const TableManager* tables = TableManager::Instance();

@@ -14,6 +14,7 @@
 #include "race/CameraManager.h"
 #include "race/GameManager.h"
 #include "race/MapManager.h"
+#include "race/RacerEffects.h"
 #include "race/RacerPhysics.h"
 #include "ui/UIManager.h"
 
@@ -32,20 +33,13 @@ void PlaySound(SoundType sound) {
   if (SoundManager* sounds = SoundManager::Instance()) sounds->OnSFXPlaySound(static_cast<int>(sound));
 }
 
-void StopEffect(const engine::Handle<engine::ParticleSystem>& effect) {
-  if (engine::ParticleSystem* particles = effect.Get()) particles->Stop(true);
-}
-
 }  // namespace
 
 RacerMorph PlayerController::Morph() {
   return RacerMorph{*this, kName, CenterTrf, Objects, OriginScale, PreviewIndex, ResultTransformIndex};
 }
 
-engine::Vector3 PlayerController::RacerPosition() const {
-  if (const engine::Rigidbody* body = PlayerRigid.Get()) return body->Position();
-  return GetTransform().Position();
-}
+engine::Vector3 PlayerController::RacerPosition() const { return RacerPhysics::PositionOf(PlayerRigid, GetTransform()); }
 
 void PlayerController::Start() { PlayerMoveSwitch = false; }
 
@@ -99,10 +93,7 @@ void PlayerController::ChangeTransform(int changedIndex, bool isInit) {
     Morph().CompleteNow(changedIndex);
     return;
   }
-  if (engine::ParticleSystem* cloud = CloudEffect.Get()) {
-    cloud->Stop(true);
-    cloud->Play(true);
-  }
+  ReplayEffect(CloudEffect);
   PlaySound(SoundType::POSITIVE);
   if (GameManager* game = GameManager::Instance()) game->Vibrate(kMorphVibrationMs);
 }

@@ -49,6 +49,11 @@ std::optional<MapEventType> RacerPhysics::TerrainOfTag(std::string_view tag) {
   return std::nullopt;
 }
 
+engine::Vector3 RacerPhysics::PositionOf(const engine::Handle<engine::Rigidbody>& body, const engine::Transform& object) {
+  if (const engine::Rigidbody* rb = body.Get()) return rb->Position();
+  return object.Position();
+}
+
 void RacerPhysics::StopRising(engine::Rigidbody& body) {
   engine::Vector3 velocity = body.Velocity();
   if (velocity.y > 0.0f) {

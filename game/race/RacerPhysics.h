@@ -5,6 +5,8 @@
 
 #include "data/GameEnums.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Korvane {
@@ -30,6 +32,9 @@ class RacerPhysics {
 
   // The terrain a volume's tag names ("ROAD" ... "STAIR"); nothing for any other tag.
   static std::optional<MapEventType> TerrainOfTag(std::string_view tag);
+
+  // Where a racer is: its body's position, or its object's while it has no body.
+  static engine::Vector3 PositionOf(const engine::Handle<engine::Rigidbody>& body, const engine::Transform& object);
 
   // Cuts an upward speed to 0, keeping x and z (a morph or a finish must not launch the racer).
   static void StopRising(engine::Rigidbody& body);

@@ -27,19 +27,6 @@ constexpr std::string_view kSecretField = "SharedInfo.appsFlyerDevKey";
   throw GameSettingError(fmt::format("field \"{}\": {}", field, problem));
 }
 
-// The mapper keeps a field's initial value when its key is missing; for the shipped settings
-// that would quietly leave a placeholder placement id in use.
-template <engine::FieldListed R>
-void RequireAllFields(const nlohmann::json& object, const std::string& prefix) {
-  engine::ForEachField<R>([&](auto field) {
-    using Member = typename decltype(field)::MemberType;
-    const std::string path = prefix.empty() ? std::string(field.name) : prefix + "." + std::string(field.name);
-    const auto it = object.find(field.name);
-    if (it == object.end()) Fail(path, "missing");
-    if constexpr (engine::FieldListed<Member>) RequireAllFields<Member>(*it, path);
-  });
-}
-
 GameSetting::Target ParseTarget(const std::string& name) {
   if (name == "DEV") return GameSetting::Target::DEV;
   if (name == "PRODUCTION") return GameSetting::Target::PRODUCTION;
@@ -59,7 +46,8 @@ std::shared_ptr<GameSetting> ParseGameSetting(const std::string& text, const std
   GameSetting::Target target = GameSetting::Target::DEV;
   try {
     engine::FromJsonValue(json, document);
-    RequireAllFields<GameSettingDocument>(json, "");
+    // A missing key would quietly leave a placeholder placement id in use.
+    if (const auto missing = engine::MissingField<GameSettingDocument>(json)) Fail(*missing, "missing");
     target = ParseTarget(document.BuildTarget);
   } catch (const engine::JsonMapError& e) {
     std::string problem = e.what();

@@ -32,18 +32,6 @@ void CheckNotEmpty(std::string_view field, const std::string& value) {
   if (value.empty()) Fail(field, "must not be empty");
 }
 
-// The mapper leaves a field without a key as it was; a settings file must say everything.
-template <engine::FieldListed R>
-void RequireAllFields(const nlohmann::json& object, const std::string& prefix) {
-  engine::ForEachField<R>([&](auto field) {
-    using Member = typename decltype(field)::MemberType;
-    const std::string path = prefix.empty() ? std::string(field.name) : prefix + "." + std::string(field.name);
-    const auto it = object.find(field.name);
-    if (it == object.end()) Fail(path, "missing");
-    if constexpr (engine::FieldListed<Member>) RequireAllFields<Member>(*it, path);
-  });
-}
-
 }  // namespace
 
 void ValidateAdsSettings(const AdsSettings& s) {
@@ -96,7 +84,8 @@ AdsSettings ParseAdsSettings(const std::string& text, const std::string& where) 
   AdsSettings settings;
   try {
     engine::FromJsonValue(document, settings);
-    RequireAllFields<AdsSettings>(document, "");
+    // A settings file must say everything.
+    if (const auto missing = engine::MissingField<AdsSettings>(document)) Fail(*missing, "missing");
     ValidateAdsSettings(settings);
   } catch (const engine::JsonMapError& e) {
     std::string problem = e.what();

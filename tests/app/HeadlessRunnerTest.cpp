@@ -12,21 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "support/TempPrefs.h"
 
 using namespace Korvane;
 
 namespace {
-
-// A preferences file of the test's own, gone before and after.
-struct TempPrefs {
-  std::filesystem::path path;
-  explicit TempPrefs(const std::string& name)
-      : path(std::filesystem::temp_directory_path() /
-             ("korvane-headless-" + name + "-" + std::to_string(::getpid()) + ".json")) {
-    std::filesystem::remove(path);
-  }
-  ~TempPrefs() { std::filesystem::remove(path); }
-};
 
 HeadlessOptions Options(const TempPrefs& prefs, int stage, BotStrategy strategy = BotStrategy::BestForm) {
   HeadlessOptions options;
@@ -44,7 +34,7 @@ std::vector<nlohmann::json> Parsed(const EventLog& log) {
 }
 
 TEST(HeadlessRace, StageOneIsPlayedThroughTheScreensToAPlaceAndATime) {
-  TempPrefs prefs("stage1");
+  TempPrefs prefs("korvane-headless", "stage1");
   EventLog log;
   const HeadlessReport report = RunHeadless(Options(prefs, 1), &log);
   ASSERT_EQ(report.races.size(), 1u);
@@ -76,7 +66,7 @@ TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
   std::vector<std::string> runs[2];
   std::optional<double> times[2];
   for (int i = 0; i < 2; ++i) {
-    TempPrefs prefs("replay");
+    TempPrefs prefs("korvane-headless", "replay");
     EventLog log;
     HeadlessOptions options = Options(prefs, 2);
     options.seed = 7;
@@ -90,7 +80,7 @@ TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
 }
 
 TEST(HeadlessRace, AWinAdvancesTheStoredStageAndTheNextRaceStartsFromTheTitle) {
-  TempPrefs prefs("advance");
+  TempPrefs prefs("korvane-headless", "advance");
   HeadlessOptions options = Options(prefs, 1);
   options.races = 2;
   const HeadlessReport report = RunHeadless(options);
@@ -114,7 +104,7 @@ TEST(HeadlessRace, RequestsTheGameCannotHonourAreRefusedWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    TempPrefs prefs("refused");
+    TempPrefs prefs("korvane-headless", "refused");
     HeadlessOptions options = Options(prefs, c.stage);
     options.races = c.races;
     try {
@@ -129,7 +119,7 @@ TEST(HeadlessRace, RequestsTheGameCannotHonourAreRefusedWithTheReason) {
 TEST(HeadlessBots, PickingTheBestOfferedFormWinsTheEarlyStagesAndNeverSwitchingLosesThem) {
   for (int stage = 1; stage <= 5; ++stage) {
     SCOPED_TRACE("stage " + std::to_string(stage));
-    TempPrefs best("best"), never("never");
+    TempPrefs best("korvane-headless", "best"), never("korvane-headless", "never");
     const RaceResult won = RunHeadless(Options(best, stage, BotStrategy::BestForm)).races.at(0);
     const RaceResult lost = RunHeadless(Options(never, stage, BotStrategy::NeverSwitch)).races.at(0);
     EXPECT_EQ(won.place, 1) << DescribeRace(1, won);
@@ -166,7 +156,7 @@ TEST(HeadlessBots, BothComputerRacersFinishEveryShippedStageWithinItsBound) {
   ASSERT_EQ(bounds.size(), 30u) << "the stage table of docs/tables.md";
   for (const auto& [stage, bound] : bounds) {
     SCOPED_TRACE("stage " + std::to_string(stage));
-    TempPrefs prefs("bound");
+    TempPrefs prefs("korvane-headless", "bound");
     // A player who stays behind, so that both computer racers run to the end.
     const RaceResult race = RunHeadless(Options(prefs, stage, BotStrategy::Slowest)).races.at(0);
     for (const char* racer : {"AI_1", "AI_2"}) {

@@ -17,6 +17,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "support/TempPrefs.h"
 
 using namespace Korvane;
 using ::testing::ElementsAre;
@@ -24,20 +25,10 @@ using ::testing::IsEmpty;
 
 namespace {
 
-struct TempPrefs {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / Name();
-  ~TempPrefs() { std::filesystem::remove(path); }
-  static std::string Name() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    return "korvane-mute-" + std::to_string(::getpid()) + "-" + test + ".json";
-  }
-};
-
 // The settings screen's mute button: a toggle with its check mark, the icon image beside it and
 // the component that ties them to the master channel.
 struct MasterVolumeToggleExTest : ::testing::Test {
-  TempPrefs prefs;
+  TempPrefs prefs{"korvane-mute"};
   std::optional<engine::Engine> engine;
   engine::Toggle* toggle = nullptr;
   engine::Image* checkMark = nullptr;

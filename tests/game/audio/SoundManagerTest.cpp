@@ -20,6 +20,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "race/GameManager.h"
+#include "support/TempPrefs.h"
 
 using namespace Korvane;
 using engine::AudioEvent;
@@ -30,17 +31,6 @@ using R = engine::AudioRequest;
 
 namespace {
 
-// A preferences file of the test's own, gone afterwards.
-struct TempPrefs {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / Name();
-  ~TempPrefs() { std::filesystem::remove(path); }
-  static std::string Name() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    return "korvane-sound-" + std::to_string(::getpid()) + "-" + test + ".json";
-  }
-};
-
 // A tenth of a second of silence named after its sound, so events tell which clip played.
 engine::AudioClipPtr Clip(const std::string& name) {
   return engine::AudioClip::FromSamples(name, std::vector<float>(2205, 0.0f), 1, 22050);
@@ -49,7 +39,7 @@ engine::AudioClipPtr Clip(const std::string& name) {
 // The sound manager with its four sources as children, clips named after their SoundType, and a
 // game manager that says whether a race is running. The music starts at its scene volume, 1.
 struct SoundManagerTest : ::testing::Test {
-  TempPrefs prefs;
+  TempPrefs prefs{"korvane-sound"};
   std::optional<engine::Engine> engine{std::in_place, engine::EngineOptions{.prefsPath = prefs.path, .seed = 1}};
   engine::SilentBackend* recorder =
       &engine->Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());

@@ -29,6 +29,7 @@
 #include "services/GameSetting.h"
 #include "services/NuvixGameManager.h"
 #include "ui/UIManager.h"
+#include "support/TempPrefs.h"
 
 using namespace Korvane;
 using ::testing::ElementsAre;
@@ -40,17 +41,6 @@ namespace {
 constexpr const char* kInter = "inter-main";
 constexpr const char* kReward = "reward-main";
 constexpr const char* kBanner = "banner-main";
-
-// A preferences file of the test's own, gone afterwards.
-struct TempPrefs {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / Name();
-  ~TempPrefs() { std::filesystem::remove(path); }
-  static std::string Name() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    return "korvane-flow-" + std::to_string(::getpid()) + "-" + test + ".json";
-  }
-};
 
 std::shared_ptr<NuvixLab::GameSetting> AdSetting() {
   auto info = std::make_shared<NuvixLab::GameSettingSharedInfo>();
@@ -64,7 +54,7 @@ std::shared_ptr<NuvixLab::GameSetting> AdSetting() {
 
 // A game manager on a preferences file of the test's own; nothing else unless a test adds it.
 struct GameManagerTest : ::testing::Test {
-  TempPrefs prefs;
+  TempPrefs prefs{"korvane-flow"};
   std::optional<engine::Engine> engine{std::in_place, engine::EngineOptions{.prefsPath = prefs.path, .seed = 1}};
   GameManager* game = nullptr;
 

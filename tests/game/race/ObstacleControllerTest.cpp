@@ -22,7 +22,7 @@ constexpr float kDt = 0.02f;
 
 struct ObstacleControllerTest : ::testing::Test {
   // The game manager loads and saves progress: keep it away from the user's preferences.
-  tracktest::ScratchFile prefs{"korvane-obstacle-prefs"};
+  tracktest::ScratchFile prefs{"korvane-obstacle-prefs", ""};
   engine::Engine engine{{.prefsPath = prefs.path, .seed = 7}};
   engine::Scene& scene = engine.GetScene();
   engine::GameObject* gameObject = nullptr;

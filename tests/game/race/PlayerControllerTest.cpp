@@ -45,11 +45,7 @@ using racertest::kCoolTime;
 using racertest::kForms;
 using racertest::kTerrain;
 using racertest::Make;
-const char* kWaves =
-    "INDEX\tWAVE\tSELECTED_TYPE_LEFT\tSELECTED_TYPE_CENTER\tSELECTED_TYPE_RIGHT\tAI1_TRANSFORM_TIME_MIN\t"
-    "AI1_TRANSFORM_TIME_MAX\tAI1_BOOSTER_DELAY_TIME\tAI2_TRANSFORM_TIME_MIN\tAI2_TRANSFORM_TIME_MAX\t"
-    "AI2_BOOSTER_DELAY_TIME\tMAP_TYPE_INDEX_ORDER\n"
-    "1\t1\t1\t2\t6\t0.2\t0.2\t0.5\t0.3\t0.3\t1\t0\n";
+const std::string kWaves = std::string(racertest::kWaveHeader) + "1\t1\t1\t2\t6\t0.2\t0.2\t0.5\t0.3\t0.3\t1\t0\n";
 
 
 constexpr int kHuman = 0, kCar = 1, kBike = 2, kDestroyer = 6, kHelicopter = 7, kFlying = 8;

@@ -30,6 +30,11 @@ inline const char* const kConfig =
     R"([{"INDEX":1,"HELICOPTER_FORCE_Y":30,"FLYING_FORCE_Y":12,"FLYING_FORCE_NORMAL_Z":25,"ALTITUDE_LIMIT":6,)"
     R"("PLAYER_TRANSFORM_TIME":0.4,"RESULT_REWARD_FIRST":300,"RESULT_REWARD_SECOND":150,"RESULT_REWARD_THIRD":80}])";
 
+// The columns of a stage table; tests add their own rows of tab-separated values.
+inline const char* const kWaveHeader =
+    "INDEX\tWAVE\tSELECTED_TYPE_LEFT\tSELECTED_TYPE_CENTER\tSELECTED_TYPE_RIGHT\tAI1_TRANSFORM_TIME_MIN\t"
+    "AI1_TRANSFORM_TIME_MAX\tAI1_BOOSTER_DELAY_TIME\tAI2_TRANSFORM_TIME_MIN\tAI2_TRANSFORM_TIME_MAX\t"
+    "AI2_BOOSTER_DELAY_TIME\tMAP_TYPE_INDEX_ORDER\n";
 inline const char* const kBooster = R"([{"INDEX":1,"LEVEL":1,"PLUS_POWER":5,"RECOVORY_TIME":2,"USING_TIME":1,"PRICE":100}])";
 inline const char* const kCoolTime = R"([{"INDEX":1,"LEVEL":1,"COOLTIME":6,"VISIBLE_TIME":6,"PRICE":100}])";
 

@@ -15,19 +15,12 @@
 #include "race/MapManager.h"
 #include "race/SegmentLibrary.h"
 #include "ui/UIManager.h"
+#include "support/TempPrefs.h"
 
 namespace Korvane::tracktest {
 
 // A file removed when it goes out of scope (declared before the engine, so after it).
-struct ScratchFile {
-  std::filesystem::path path;
-  explicit ScratchFile(const std::string& stem)
-      : path(std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + ".json")) {}
-  ~ScratchFile() {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
-};
+using ScratchFile = TempPrefs;
 
 inline std::filesystem::path ShippedSegments() { return std::filesystem::path(KORVANE_ASSETS_DIR) / "segments"; }
 
@@ -35,7 +28,7 @@ inline std::filesystem::path ShippedSegments() { return std::filesystem::path(KO
 // manager is there to hold debris; its own start-up (which builds the stored stage) has run by the
 // time a test lays its track.
 struct TrackScene {
-  ScratchFile prefs{"korvane-track-prefs"};
+  ScratchFile prefs{"korvane-track-prefs", ""};
   engine::Engine engine{{.prefsPath = prefs.path}};
   engine::Scene& scene = engine.GetScene();
   SegmentLibrary library = SegmentLibrary::Load(ShippedSegments());

@@ -38,21 +38,12 @@
 #include "race/GameManager.h"
 #include "race/PlayerController.h"
 #include "ui/UIManager.h"
+#include "support/TempPrefs.h"
 
 using namespace Korvane;
 using ::testing::ElementsAre;
 
 namespace {
-
-struct TempPrefs {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / Name();
-  ~TempPrefs() { std::filesystem::remove(path); }
-  static std::string Name() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    return "korvane-ui-" + std::to_string(::getpid()) + "-" + test + ".json";
-  }
-};
 
 // ---- texts that need no scene ----
 
@@ -72,7 +63,7 @@ TEST(GoldText, ZeroIsZeroAndOtherAmountsAreGroupedByThousands) {
 // the pause panel's buttons, the settings popup, the block panel and the four screens, with the
 // game manager and the shipped tables behind it.
 struct UIManagerTest : ::testing::Test {
-  TempPrefs prefs;
+  TempPrefs prefs{"korvane-ui"};
   engine::Engine engine{engine::EngineOptions{.prefsPath = prefs.path, .seed = 1}};
   engine::Scene& scene = engine.GetScene();
   GameManager* game = nullptr;
