@@ -55,7 +55,10 @@ const char* FormName(int form) {
 }
 
 Bot::Bot(engine::Engine& engine, const GameSceneRefs& refs, BotStrategy strategy, EventLog* log)
-    : engine_(engine), refs_(refs), strategy_(strategy), log_(log) {}
+    : engine_(engine), refs_(refs), strategy_(strategy), log_(log) {
+  // A race's forms, written down without allocating while it runs.
+  formsUsed_.reserve(128);
+}
 
 void Bot::ResetRace() {
   formsUsed_.clear();

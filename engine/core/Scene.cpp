@@ -18,7 +18,13 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Scene::Scene(Engine& engine) : engine_(engine) {}
+Scene::Scene(Engine& engine) : engine_(engine) {
+  // Room for the destroys of a busy frame, so that they allocate nothing.
+  pendingDestroy_.reserve(32);
+  destroyBatch_.reserve(32);
+  destroyTrees_.reserve(128);
+  graveyard_.reserve(128);
+}
 
 Scene::~Scene() { DestroyAll(); }
 
@@ -188,19 +194,25 @@ void Scene::DestroyImmediate(Object* target) {
 
 void Scene::DestroyObjectNow(GameObject* object) {
   if (!object->IsAlive()) return;
-  std::vector<GameObject*> tree;
-  CollectTree(*object, tree);
-  std::vector<Handle<GameObject>> handles(tree.begin(), tree.end());
-  for (GameObject* o : tree)
+  // Index loops over this call's stretch: hooks may destroy other trees, which append to the list.
+  const std::size_t first = destroyTrees_.size();
+  CollectTree(*object, destroyTrees_);
+  const std::size_t last = destroyTrees_.size();
+  for (std::size_t t = first; t < last; ++t) {
+    GameObject* o = destroyTrees_[t];
     for (std::size_t i = 0; i < o->components_.size(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->IsAlive() && b->enabledCalled_)
         CallEnable(b, false);
-  for (GameObject* o : tree)
+  }
+  for (std::size_t t = first; t < last; ++t) {
+    GameObject* o = destroyTrees_[t];
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (c->IsAlive() && c->awakeCalled_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     }
-  for (GameObject* o : tree) {
+  }
+  for (std::size_t t = first; t < last; ++t) {
+    GameObject* o = destroyTrees_[t];
     for (auto& c : o->components_) {
       if (!c->IsAlive()) continue;
       c->MarkDestroyed();
@@ -212,6 +224,7 @@ void Scene::DestroyObjectNow(GameObject* object) {
     }
     o->MarkDestroyed();
   }
+  destroyTrees_.resize(first);
   if (Transform* parent = object->GetTransform().GetParent()) {
     parent->DetachChild(&object->GetTransform());
     object->GetTransform().parent_ = nullptr;
@@ -403,10 +416,10 @@ void Scene::SendCollisionEnter(GameObject& target, Collision& collision) {
 void Scene::RunEndOfFrame() {
   // Destroy hooks may queue further destroys; run until none is left.
   while (!pendingDestroy_.empty()) {
-    auto batch = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (auto& h : batch)
+    destroyBatch_.swap(pendingDestroy_);
+    for (auto& h : destroyBatch_)
       if (Object* o = h.Get()) DestroyImmediate(o);
+    destroyBatch_.clear();
   }
   if (behavioursDirty_) {
     std::erase_if(behaviours_, [](Behaviour* b) { return !b->IsAlive(); });

@@ -109,6 +109,11 @@ class Scene {
   bool startsPending_ = false;
   std::vector<Component*> pendingAwake_;
   std::vector<Handle<Object>> pendingDestroy_;
+  // The batch of queued destroys being carried out, and the trees being destroyed (each call
+  // works on its own stretch at the end, so destroy hooks may destroy more); kept between
+  // frames so that a destroy allocates nothing.
+  std::vector<Handle<Object>> destroyBatch_;
+  std::vector<GameObject*> destroyTrees_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   bool loading_ = false;

@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <set>
-#include <unordered_map>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -94,6 +93,8 @@ struct ColliderSlot {
   btVector3 halfExtents{0, 0, 0};
   // As placed in Bullet: world pose when alone; pose relative to the body when in one.
   btTransform pose = btTransform::getIdentity();
+  // Made with the slot and kept while the collider is out of the world, so that switching an
+  // object on and off allocates nothing. The object is used only when placed alone.
   std::unique_ptr<btBoxShape> shape;
   std::unique_ptr<btCollisionObject> object;
   ObjectTag tag;
@@ -281,8 +282,9 @@ class PhysicsWorldImpl {
   std::uint64_t checkedColliderChanges_ = static_cast<std::uint64_t>(-1);
   std::uint64_t checkedSceneChanges_ = 0;
   std::uint64_t checkedBodyEpoch_ = 0;
-  // The body on each object that has one (the first registered, as GetComponent would find).
-  std::unordered_map<const GameObject*, BodySlot*> bodyByObject_;
+  // The body on each object that has one (the first registered, as GetComponent would find),
+  // sorted by object.
+  std::vector<std::pair<const GameObject*, BodySlot*>> bodyByObject_;
   bool bodyIndexDirty_ = true;
   // Counts changes of the set of bodies, which may give a collider another owner.
   std::uint64_t bodyEpoch_ = 1;
@@ -367,6 +369,11 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   // add nothing.
   world_->getDispatchInfo().m_deterministicOverlappingPairs = false;
   world_->getSolverInfo().m_numIterations = 10;
+  // Room for the touches and events of a busy step from the start: a running world allocates nothing.
+  for (auto* list : {&touching_, &touchingNow_}) list->reserve(256);
+  touches_.reserve(256);
+  eventContacts_.reserve(256);
+  events_.reserve(64);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -393,6 +400,7 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
   slot->id = nextId_++;
   slot->tag.body = slot.get();
   rigidbody.slot_ = slot.get();
+  CreateBody(*slot);
   bodies_.push_back(std::move(slot));
   bodyIndexDirty_ = true;
   ++bodyEpoch_;
@@ -414,6 +422,10 @@ void PhysicsWorldImpl::Register(Collider& collider) {
   auto slot = std::make_unique<ColliderSlot>();
   slot->collider = &collider;
   slot->id = nextId_++;
+  slot->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+  slot->object = std::make_unique<btCollisionObject>();
+  // Room for the transforms up to the root of most scenes.
+  slot->chain.reserve(8);
   collider.slot_ = slot.get();
   unsettled_.push_back(slot.get());
   colliders_.push_back(std::move(slot));
@@ -502,15 +514,21 @@ void PhysicsWorldImpl::SyncBody(BodySlot& slot) {
 }
 
 BodySlot* PhysicsWorldImpl::OwnerOf(const Transform& transform) {
+  const auto byObject = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
   if (bodyIndexDirty_) {
     bodyByObject_.clear();
-    for (auto& b : bodies_) bodyByObject_.emplace(&b->rigidbody->GetGameObject(), b.get());
+    for (auto& b : bodies_) bodyByObject_.emplace_back(&b->rigidbody->GetGameObject(), b.get());
+    // Of two bodies on one object, the first registered (the lower id) comes first.
+    std::sort(bodyByObject_.begin(), bodyByObject_.end(), [&](const auto& a, const auto& b) {
+      return byObject(a, b) || (a.first == b.first && a.second->id < b.second->id);
+    });
     bodyIndexDirty_ = false;
   }
   if (bodyByObject_.empty()) return nullptr;
   for (const Transform* t = &transform; t; t = t->GetParent()) {
-    auto it = bodyByObject_.find(&t->GetGameObject());
-    if (it != bodyByObject_.end()) return it->second;
+    const std::pair<const GameObject*, BodySlot*> key(&t->GetGameObject(), nullptr);
+    auto it = std::lower_bound(bodyByObject_.begin(), bodyByObject_.end(), key, byObject);
+    if (it != bodyByObject_.end() && it->first == key.first) return it->second;
   }
   return nullptr;
 }
@@ -627,6 +645,8 @@ void PhysicsWorldImpl::CreateBody(BodySlot& slot) {
   // No gyroscopic term: it would turn a body about an axis its constraints hold still.
   slot.body->setFlags(0);
   slot.body->setSleepingThresholds(0.0f, 0.0f);
+  slot.solids.reserve(4);
+  slot.riders.reserve(2);
 }
 
 void PhysicsWorldImpl::AddBody(BodySlot& slot) {
@@ -649,7 +669,8 @@ void PhysicsWorldImpl::RemoveBody(BodySlot& slot) {
   world_->removeRigidBody(slot.body.get());
   slot.inWorld = false;
   --objectCount_;
-  for (ColliderSlot* rider : std::vector<ColliderSlot*>(slot.riders)) Unplace(*rider);
+  // Unplace takes each off the list.
+  while (!slot.riders.empty()) Unplace(*slot.riders.front());
   for (ColliderSlot* solid : slot.solids) {
     solid->place = ColliderSlot::Place::Out;
     solid->body = nullptr;
@@ -695,29 +716,30 @@ void PhysicsWorldImpl::ApplyMass(BodySlot& slot) {
 
 void PhysicsWorldImpl::RebuildCompound(BodySlot& slot) {
   slot.direct = slot.solids.size() == 1 && slot.solids.front()->pose == btTransform::getIdentity();
-  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(slot.solids.size()));
+  // Refilled in place: its list keeps its room.
+  btCompoundShape& compound = *slot.compound;
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  compound.recalculateLocalAabb();  // removing by index leaves the old bounds
   for (std::size_t i = 0; i < slot.solids.size(); ++i) {
     slot.solids[i]->childIndex = static_cast<int>(i);
-    if (!slot.direct) compound->addChildShape(slot.solids[i]->pose, slot.solids[i]->shape.get());
+    if (!slot.direct) compound.addChildShape(slot.solids[i]->pose, slot.solids[i]->shape.get());
   }
   if (slot.direct) {
     slot.body->setCollisionShape(slot.solids.front()->shape.get());
   } else {
-    slot.body->setCollisionShape(compound.get());
+    slot.body->setCollisionShape(&compound);
   }
   if (slot.inWorld && slot.body->getBroadphaseHandle()) {
     // Contact caches hold child indices of the old compound, or are made for another shape.
     broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(slot.body->getBroadphaseHandle(), dispatcher_.get());
     world_->updateSingleAabb(slot.body.get());
   }
-  slot.compound = std::move(compound);
   slot.massDirty = true;
 }
 
 void PhysicsWorldImpl::PlaceCollider(ColliderSlot& slot, ColliderSlot::Place place, BodySlot* owner, bool trigger,
                                      const btVector3& halfExtents, const btTransform& pose) {
   if (place == ColliderSlot::Place::Alone && !HasRoom()) return;
-  slot.shape = std::make_unique<btBoxShape>(halfExtents);
   ResizeBox(*slot.shape, halfExtents);
   slot.halfExtents = halfExtents;
   slot.trigger = trigger;
@@ -729,8 +751,10 @@ void PhysicsWorldImpl::PlaceCollider(ColliderSlot& slot, ColliderSlot::Place pla
     RebuildCompound(*owner);
     return;
   }
-  slot.object = std::make_unique<btCollisionObject>();
+  // As good as new: nothing of its last placing carries over.
   btCollisionObject& object = *slot.object;
+  object.~btCollisionObject();
+  new (&object) btCollisionObject();
   object.setCollisionShape(slot.shape.get());
   object.setWorldTransform(pose);
   object.setInterpolationWorldTransform(pose);
@@ -755,7 +779,6 @@ void PhysicsWorldImpl::Unplace(ColliderSlot& slot) {
     RebuildCompound(owner);
   } else if (slot.place == ColliderSlot::Place::Alone) {
     world_->removeCollisionObject(slot.object.get());
-    slot.object.reset();
     --objectCount_;
     if (slot.body) std::erase(slot.body->riders, &slot);
   }

@@ -20,6 +20,8 @@ class HapticsBackend {
 // Writes requests down instead of buzzing, for tests.
 class RecordingHaptics final : public HapticsBackend {
  public:
+  // Room for the requests of a long session, so that recording one does not allocate.
+  RecordingHaptics() { requests_.reserve(1024); }
   std::string_view Name() const override { return "recording"; }
   void Vibrate(long long milliseconds) override { requests_.push_back(milliseconds); }
   const std::vector<long long>& Requests() const { return requests_; }

@@ -16,6 +16,21 @@ class ObstacleController : public engine::Behaviour {
   // Places the debris where the obstacle stands (under GameManager's object, so a track rebuild
   // leaves it alone) and removes the obstacle at the end of the frame.
   void StartDestroy();
+
+  // The copy of the debris made ahead for this obstacle, waiting switched off; empty once used.
+  engine::GameObject* PreparedDebris() const { return prepared_.Get(); }
+
+ protected:
+  // The debris is copied when the track is laid, not when the obstacle breaks in the middle of
+  // a race: a break then only switches the copy on, with its physics parts already made.
+  void Start() override;
+  // An obstacle that goes unbroken (a track rebuild) takes its unused copy with it.
+  void OnDestroy() override;
+
+ private:
+  engine::GameObject* CopyDebris(const engine::GameObject& debris);
+
+  engine::Handle<engine::GameObject> prepared_;
 };
 
 }  // namespace Korvane

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -294,6 +295,50 @@ TEST_F(RigidbodyTest, ABodyDroppedOnTheGroundComesToRestOnTop) {
     EXPECT_NEAR(rb->Position().y, c.restY, 0.02f);
     EXPECT_NEAR(rb->Velocity().y, 0.0f, 0.05f);
     x += 6.0f;
+  }
+}
+
+// A body switched off keeps its physics parts for when it comes back: it must come back with
+// the shape it has then, wherever it is then.
+TEST_F(RigidbodyTest, ABodySwitchedOffAndChangedLandsWithTheShapeItHasWhenSwitchedOn) {
+  struct Case {
+    std::string name;
+    bool withFoot;  // a second box, 1 below the body's own
+    std::function<void(GameObject& body, BoxCollider& own, BoxCollider* foot)> whileOff;
+    float restY;  // the body's height at rest on the ground (top at 0)
+  };
+  const Case cases[] = {
+      {"one box, unchanged", false, [](GameObject&, BoxCollider&, BoxCollider*) {}, 0.5f},
+      {"one box, made taller", false, [](GameObject&, BoxCollider& own, BoxCollider*) { own.SetSize({1, 3, 1}); }, 1.5f},
+      {"two boxes, unchanged", true, [](GameObject&, BoxCollider&, BoxCollider*) {}, 1.5f},
+      {"two boxes, foot made taller", true, [](GameObject&, BoxCollider&, BoxCollider* foot) { foot->SetSize({1, 3, 1}); }, 2.5f},
+      {"two boxes, foot switched off", true, [](GameObject&, BoxCollider&, BoxCollider* foot) { foot->SetEnabled(false); }, 0.5f},
+      {"two boxes, foot removed", true,
+       [](GameObject& body, BoxCollider&, BoxCollider* foot) { body.GetScene().DestroyImmediate(&foot->GetGameObject()); }, 0.5f},
+  };
+  Ground();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody* rb = Body({0, 0.5f, 0});
+    GameObject& body = rb->GetGameObject();
+    BoxCollider* foot = nullptr;
+    if (c.withFoot) {
+      GameObject* child = scene.CreateGameObject("foot");
+      child->GetTransform().SetParent(&body.GetTransform(), false);
+      child->GetTransform().SetLocalPosition({0, -1, 0});
+      foot = child->AddComponent<BoxCollider>();
+      body.GetTransform().SetPosition({0, 1.5f, 0});
+    }
+    Steps(20);
+    body.SetActive(false);
+    Steps(2);
+    c.whileOff(body, *body.GetComponent<BoxCollider>(), foot);
+    body.GetTransform().SetPosition({3, 6, 0});
+    body.SetActive(true);
+    Steps(150);
+    EXPECT_NEAR(rb->Position().y, c.restY, 0.05f);
+    EXPECT_NEAR(rb->Position().x, 3.0f, 0.02f);
+    scene.DestroyImmediate(&body);
   }
 }
 

@@ -140,6 +140,38 @@ TEST_F(ObstacleControllerTest, DebrisRemovesItselfAfterTwoSeconds) {
   EXPECT_EQ(gameObject->GetTransform().ChildCount(), 0u);
 }
 
+TEST_F(ObstacleControllerTest, TheDebrisIsCopiedAheadAndOnlySwitchedOnWhereTheObstacleBreaks) {
+  engine.Step(kDt);
+  engine::GameObject* prepared = obstacle->PreparedDebris();
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_EQ(prepared->GetTransform().GetParent(), &gameObject->GetTransform());
+  EXPECT_FALSE(prepared->ActiveSelf());
+  auto* explosion = prepared->GetComponent<ObjectExplosion>();
+  obstacleObject->GetTransform().SetPosition({6, 0, 30});
+  for (int i = 0; i < 5; ++i) engine.Step(kDt);
+  EXPECT_EQ(explosion->ParticleObjects[1]->Velocity(), Vector3(0.0f)) << "no burst before the break";
+  EXPECT_FALSE(explosion->ExplosionEffect->ActiveSelf());
+
+  obstacle->StartDestroy();
+  EXPECT_EQ(PlacedDebris(), prepared) << "the copy made ahead, not a new one";
+  EXPECT_EQ(gameObject->GetTransform().ChildCount(), 1u);
+  EXPECT_TRUE(prepared->ActiveInHierarchy());
+  EXPECT_EQ(prepared->GetTransform().Position(), Vector3(6, 0, 30)) << "where the obstacle stands when it breaks";
+  engine.Step(kDt);
+  EXPECT_FLOAT_EQ(explosion->ParticleObjects[1]->Velocity().y, 8.0f * 0.5f);
+  EXPECT_TRUE(explosion->ExplosionEffect->ActiveSelf());
+}
+
+TEST_F(ObstacleControllerTest, AnObstacleThatIsNeverBrokenTakesItsDebrisWithIt) {
+  engine.Step(kDt);
+  engine::Handle<engine::GameObject> prepared(obstacle->PreparedDebris());
+  ASSERT_TRUE(prepared);
+  scene.Destroy(obstacleObject);
+  engine.Step(kDt);
+  EXPECT_FALSE(prepared);
+  EXPECT_EQ(gameObject->GetTransform().ChildCount(), 0u);
+}
+
 TEST_F(ObstacleControllerTest, MissingGameManagerOrTemplateIsLogged) {
   engine::LogCapture log;
   scene.DestroyImmediate(gameObject);
