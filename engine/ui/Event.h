@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,36 +11,95 @@ namespace engine {
 // A list of listeners a widget calls when something happens to it (a click, a new value).
 // Listeners run in the order added. A listener may add or remove listeners, or invoke the event
 // again: each Invoke works on the list as it was when the call began.
+//
+// An Invoke allocates nothing: instead of copying the list, it walks the entries there were when
+// it began, and a listener removed meanwhile stays in place, still called, until the outermost
+// Invoke ends. Each function has a place of its own, so one that adds listeners while it runs is
+// not moved under its own feet.
 template <class... Args>
 class Event {
  public:
   using Listener = std::function<void(Args...)>;
   using ListenerId = std::uint64_t;
 
+  Event() = default;
+  // A copy (a cloned widget's) has the listeners that are in the list now.
+  Event(const Event& other) : lastId_(other.lastId_) {
+    for (const Entry& e : other.listeners_)
+      if (!e.removed) listeners_.push_back({e.id, std::make_unique<Listener>(*e.fn)});
+  }
+  Event& operator=(const Event& other) {
+    if (this != &other) {
+      Event copy(other);
+      RemoveAllListeners();
+      for (Entry& e : copy.listeners_) listeners_.push_back(std::move(e));
+      lastId_ = copy.lastId_;
+    }
+    return *this;
+  }
+
   // Returns an id for RemoveListener; an empty function is ignored (id 0).
   ListenerId AddListener(Listener listener) {
     if (!listener) return 0;
-    listeners_.push_back({++lastId_, std::move(listener)});
+    listeners_.push_back({++lastId_, std::make_unique<Listener>(std::move(listener))});
     return lastId_;
   }
   void RemoveListener(ListenerId id) {
-    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    for (Entry& e : listeners_)
+      if (e.id == id) Remove(e);
+    Prune();
   }
-  void RemoveAllListeners() { listeners_.clear(); }
-  std::size_t ListenerCount() const { return listeners_.size(); }
+  void RemoveAllListeners() {
+    for (Entry& e : listeners_) Remove(e);
+    Prune();
+  }
+  std::size_t ListenerCount() const {
+    std::size_t count = 0;
+    for (const Entry& e : listeners_) count += e.removed ? 0 : 1;
+    return count;
+  }
 
   void Invoke(Args... args) const {
-    const std::vector<Entry> snapshot = listeners_;
-    for (const Entry& e : snapshot) e.fn(args...);
+    ++invoking_;
+    const std::uint64_t invoke = ++invokes_;
+    const std::size_t count = listeners_.size();
+    struct Done {
+      const Event& event;
+      ~Done() {
+        if (--event.invoking_ == 0) const_cast<Event&>(event).Prune();
+      }
+    } done{*this};
+    for (std::size_t i = 0; i < count; ++i) {
+      const Entry& e = listeners_[i];
+      // Removed before this Invoke began: not in its list.
+      if (e.removed && e.removedAfter < invoke) continue;
+      const Listener* fn = e.fn.get();
+      (*fn)(args...);
+    }
   }
 
  private:
   struct Entry {
     ListenerId id;
-    Listener fn;
+    std::unique_ptr<Listener> fn;
+    bool removed = false;
+    // The count of Invokes begun when it was removed.
+    std::uint64_t removedAfter = 0;
   };
+  void Remove(Entry& e) {
+    if (e.removed) return;
+    e.removed = true;
+    e.removedAfter = invokes_;
+  }
+  // Drops the removed entries, unless an Invoke may still be walking them.
+  void Prune() {
+    if (invoking_ == 0) std::erase_if(listeners_, [](const Entry& e) { return e.removed; });
+  }
+
   std::vector<Entry> listeners_;
   ListenerId lastId_ = 0;
+  mutable int invoking_ = 0;
+  mutable std::uint64_t invokes_ = 0;
 };
 
 }  // namespace engine

@@ -62,6 +62,49 @@ TEST(UiEvent, ListenersAddedDuringAnInvokeWaitForTheNextOne) {
   EXPECT_EQ(late, 1);
 }
 
+TEST(UiEvent, ListenersRemovedDuringAnInvokeStillRunInItButNotAfter) {
+  Event<> e;
+  std::vector<std::string> calls;
+  Event<>::ListenerId second = 0;
+  bool nested = false;
+  e.AddListener([&] {
+    calls.push_back("a");
+    e.RemoveListener(second);
+    if (!nested) {
+      // Begun after the removal: this Invoke's list no longer has b.
+      nested = true;
+      e.Invoke();
+    }
+  });
+  second = e.AddListener([&] { calls.push_back("b"); });
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "a", "b"})) << "the outer Invoke began with b in its list";
+  EXPECT_EQ(e.ListenerCount(), 1u);
+  calls.clear();
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+}
+
+TEST(UiEvent, AListenerThatAddsManyListenersKeepsRunningAndCopiesKeepTheCurrentList) {
+  Event<int> e;
+  int sum = 0;
+  e.AddListener([&](int v) {
+    if (v != 1) return;
+    // Enough new entries to move the list; the running function must not move with it.
+    for (int i = 0; i < 64; ++i) e.AddListener([&](int w) { sum += w; });
+    sum += v;
+  });
+  e.Invoke(1);
+  EXPECT_EQ(sum, 1);
+  Event<int> copy = e;
+  e.RemoveAllListeners();
+  sum = 0;
+  copy.Invoke(2);
+  EXPECT_EQ(sum, 64 * 2) << "the copy has the first listener and the 64 it added";
+  EXPECT_EQ(copy.ListenerCount(), 65u);
+  EXPECT_EQ(e.ListenerCount(), 0u);
+}
+
 // ---- Slider ----
 
 struct ClampCase {
