@@ -314,9 +314,32 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
 
  protected:
+  // Nothing here sleeps (every body is kept awake, the static colliders never wake) and there
+  // are no joints, so islands would only split the solver's work into batches: the bodies and
+  // the contacts that want a response are solved in one go, without working islands out.
+  void calculateSimulationIslands() override {}
   void solveConstraints(btContactSolverInfo& solverInfo) override {
     owner_->FilterContacts();
-    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    solverBodies_.resize(m_nonStaticRigidBodies.size());
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) solverBodies_[i] = m_nonStaticRigidBodies[i];
+    solverManifolds_.clear();
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
+      if (manifold->getNumContacts() > 0 && m_dispatcher1->needsResponse(manifold->getBody0(), manifold->getBody1()))
+        solverManifolds_.push_back(manifold);
+    }
+    m_constraintSolver->prepareSolve(solverBodies_.size(), solverManifolds_.size());
+    if (solverBodies_.size() > 0)
+      m_constraintSolver->solveGroup(&solverBodies_[0], solverBodies_.size(),
+                                     solverManifolds_.size() > 0 ? &solverManifolds_[0] : nullptr,
+                                     solverManifolds_.size(), nullptr, 0, solverInfo, m_debugDrawer, m_dispatcher1);
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+  }
+  // Bullet refreshes the bounds of every object that is awake, riders included; static colliders
+  // and riders have theirs refreshed when they are placed or moved, so only the bodies, which
+  // the solver moved, are left.
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
   }
   // No body uses continuous collision, whose contacts this would make: skip the pass over them.
   void createPredictiveContacts(btScalar) override {}
@@ -341,6 +364,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
  private:
   PhysicsWorldImpl* owner_;
+  // The solver's lists, kept between steps.
+  btAlignedObjectArray<btCollisionObject*> solverBodies_;
+  btAlignedObjectArray<btPersistentManifold*> solverManifolds_;
 };
 
 namespace {
