@@ -322,7 +322,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     owner_->FilterContacts();
     solverBodies_.resize(m_nonStaticRigidBodies.size());
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) solverBodies_[i] = m_nonStaticRigidBodies[i];
-    solverManifolds_.clear();
+    solverManifolds_.resizeNoInitialize(0);  // clear() would give its room back
     for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
       btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
       if (manifold->getNumContacts() > 0 && m_dispatcher1->needsResponse(manifold->getBody0(), manifold->getBody1()))
