@@ -1,5 +1,6 @@
 #include "engine/tween/TransformTweens.h"
 
+#include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenRunner.h"
 
 namespace engine {
@@ -7,47 +8,54 @@ namespace engine {
 namespace {
 
 // The lambdas keep a raw pointer: the tween is dead, and never calls them, once the
-// transform's object is destroyed.
+// transform's object is destroyed. They are kept in the tween as they are, not as std::function.
+template <class T, class Getter, class Setter>
+Tween Value(Transform* p, Getter getter, Setter setter, T end, float duration) {
+  return TweenRunner::Current()
+      .Make<tween_detail::ValueTween<T, Getter, Setter>>(std::move(getter), std::move(setter), end, duration)
+      .SetTarget(p);
+}
+
+template <class Getter, class Setter, class Frame>
+Tween Rotation(Transform* p, Getter getter, Setter setter, Frame frame, const Vector3& endEuler, float duration,
+               RotateMode mode) {
+  return TweenRunner::Current()
+      .Make<tween_detail::RotationTween<Getter, Setter, Frame>>(std::move(getter), std::move(setter), std::move(frame),
+                                                                endEuler, duration, mode)
+      .SetTarget(p);
+}
+
+// A property of the transform read and written through its member functions Get and Set: the
+// whole vector, or one axis of it.
+template <auto Get, auto Set>
+Tween Whole(Transform& t, const Vector3& end, float duration) {
+  return Value(
+      &t, [p = &t] { return Vector3((p->*Get)()); }, [p = &t](Vector3 v) { (p->*Set)(v); }, end, duration);
+}
+
+template <int Axis, auto Get, auto Set>
+Tween OneAxis(Transform& t, float end, float duration) {
+  return Value(
+      &t, [p = &t] { return (p->*Get)()[Axis]; },
+      [p = &t](float v) {
+        Vector3 value = (p->*Get)();
+        value[Axis] = v;
+        (p->*Set)(value);
+      },
+      end, duration);
+}
+
 template <int Axis>
 Tween WorldAxis(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .To([p] { return p->Position()[Axis]; },
-          [p](float v) {
-            Vector3 pos = p->Position();
-            pos[Axis] = v;
-            p->SetPosition(pos);
-          },
-          end, duration)
-      .SetTarget(p);
+  return OneAxis<Axis, &Transform::Position, &Transform::SetPosition>(t, end, duration);
 }
-
 template <int Axis>
 Tween LocalAxis(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .To([p] { return p->LocalPosition()[Axis]; },
-          [p](float v) {
-            Vector3 pos = p->LocalPosition();
-            pos[Axis] = v;
-            p->SetLocalPosition(pos);
-          },
-          end, duration)
-      .SetTarget(p);
+  return OneAxis<Axis, &Transform::LocalPosition, &Transform::SetLocalPosition>(t, end, duration);
 }
-
 template <int Axis>
 Tween ScaleAxis(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .To([p] { return p->LocalScale()[Axis]; },
-          [p](float v) {
-            Vector3 s = p->LocalScale();
-            s[Axis] = v;
-            p->SetLocalScale(s);
-          },
-          end, duration)
-      .SetTarget(p);
+  return OneAxis<Axis, &Transform::LocalScale, &Transform::SetLocalScale>(t, end, duration);
 }
 
 Quaternion ParentRotation(const Transform* t) {
@@ -57,10 +65,7 @@ Quaternion ParentRotation(const Transform* t) {
 }  // namespace
 
 Tween DOMove(Transform& t, const Vector3& end, float duration) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .To([p] { return p->Position(); }, [p](Vector3 v) { p->SetPosition(v); }, end, duration)
-      .SetTarget(p);
+  return Whole<&Transform::Position, &Transform::SetPosition>(t, end, duration);
 }
 
 Tween DOMoveX(Transform& t, float end, float duration) { return WorldAxis<0>(t, end, duration); }
@@ -68,10 +73,7 @@ Tween DOMoveY(Transform& t, float end, float duration) { return WorldAxis<1>(t, 
 Tween DOMoveZ(Transform& t, float end, float duration) { return WorldAxis<2>(t, end, duration); }
 
 Tween DOLocalMove(Transform& t, const Vector3& end, float duration) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .To([p] { return p->LocalPosition(); }, [p](Vector3 v) { p->SetLocalPosition(v); }, end, duration)
-      .SetTarget(p);
+  return Whole<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, end, duration);
 }
 
 Tween DOLocalMoveX(Transform& t, float end, float duration) { return LocalAxis<0>(t, end, duration); }
@@ -79,10 +81,7 @@ Tween DOLocalMoveY(Transform& t, float end, float duration) { return LocalAxis<1
 Tween DOLocalMoveZ(Transform& t, float end, float duration) { return LocalAxis<2>(t, end, duration); }
 
 Tween DOScale(Transform& t, const Vector3& end, float duration) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .To([p] { return p->LocalScale(); }, [p](Vector3 v) { p->SetLocalScale(v); }, end, duration)
-      .SetTarget(p);
+  return Whole<&Transform::LocalScale, &Transform::SetLocalScale>(t, end, duration);
 }
 
 Tween DOScale(Transform& t, float end, float duration) { return DOScale(t, Vector3(end), duration); }
@@ -91,19 +90,16 @@ Tween DOScaleY(Transform& t, float end, float duration) { return ScaleAxis<1>(t,
 Tween DOScaleZ(Transform& t, float end, float duration) { return ScaleAxis<2>(t, end, duration); }
 
 Tween DORotate(Transform& t, const Vector3& endEuler, float duration, RotateMode mode) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .ToRotation([p] { return p->Rotation(); }, [p](const Quaternion& q) { p->SetRotation(q); }, endEuler, duration,
-                  mode)
-      .SetTarget(p);
+  // A world rotation turns about the world's own axes.
+  return Rotation(
+      &t, [p = &t] { return p->Rotation(); }, [p = &t](const Quaternion& q) { p->SetRotation(q); },
+      [] { return Quaternion(1, 0, 0, 0); }, endEuler, duration, mode);
 }
 
 Tween DOLocalRotate(Transform& t, const Vector3& endEuler, float duration, RotateMode mode) {
-  Transform* p = &t;
-  return TweenRunner::Current()
-      .ToRotation([p] { return p->LocalRotation(); }, [p](const Quaternion& q) { p->SetLocalRotation(q); }, endEuler,
-                  duration, mode, [p] { return ParentRotation(p); })
-      .SetTarget(p);
+  return Rotation(
+      &t, [p = &t] { return p->LocalRotation(); }, [p = &t](const Quaternion& q) { p->SetLocalRotation(q); },
+      [p = &t] { return ParentRotation(p); }, endEuler, duration, mode);
 }
 
 Tween DOShakePosition(Transform& t, float duration, const Vector3& strength, int vibrato, float randomness,

@@ -91,22 +91,22 @@ Tween& Tween::SetUnscaled(bool unscaled) {
   return *this;
 }
 
-Tween& Tween::OnStart(std::function<void()> callback) {
+Tween& Tween::OnStart(TweenCallback callback) {
   if (auto core = Lock()) core->onStart = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback callback) {
   if (auto core = Lock()) core->onUpdate = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnStepComplete(std::function<void()> callback) {
+Tween& Tween::OnStepComplete(TweenCallback callback) {
   if (auto core = Lock()) core->onStepComplete = std::move(callback);
   return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
   if (auto core = Lock()) core->onComplete = std::move(callback);
   return *this;
 }

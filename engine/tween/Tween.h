@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenCallback.h"
 
 namespace engine {
 
@@ -96,14 +96,16 @@ class Tween {
   // Run on real time: keeps moving while the time scale is 0 (pause menus).
   Tween& SetUnscaled(bool unscaled = true);
 
+  // Callbacks are kept inside the tween (see TweenCallback for how much they may capture); a
+  // lambda, a function or a std::function<void()> will do.
   // When the delay is over and the start value has been read.
-  Tween& OnStart(std::function<void()> callback);
+  Tween& OnStart(TweenCallback callback);
   // After the value has been set, every frame it moves.
-  Tween& OnUpdate(std::function<void()> callback);
+  Tween& OnUpdate(TweenCallback callback);
   // After each cycle (each loop) ends, the last one included.
-  Tween& OnStepComplete(std::function<void()> callback);
+  Tween& OnStepComplete(TweenCallback callback);
   // Once, after the last cycle; never for an endless tween unless it is completed by a call.
-  Tween& OnComplete(std::function<void()> callback);
+  Tween& OnComplete(TweenCallback callback);
 
   // Stops the tween where it is; with complete, jumps to the end first and runs OnComplete
   // (an endless tween ends the cycle it is in).

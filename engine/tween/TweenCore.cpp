@@ -31,9 +31,9 @@ bool Guard(const TweenCore& t, const char* hook, F&& call) {
 
 // The callback is moved out while it runs, so that it may replace itself or kill its tween
 // without destroying the function that is running; it goes back unless it was replaced.
-void Run(TweenCore& t, std::function<void()> TweenCore::*slot, const char* hook) {
+void Run(TweenCore& t, TweenCallback TweenCore::*slot, const char* hook) {
   if (!(t.*slot)) return;
-  std::function<void()> callback = std::move(t.*slot);
+  TweenCallback callback = std::move(t.*slot);
   t.*slot = nullptr;
   Guard(t, hook, callback);
   if (!(t.*slot) && t.alive) t.*slot = std::move(callback);
@@ -65,7 +65,7 @@ bool ApplyCycle(TweenCore& t, int cycle, float u) {
 void Finish(TweenCore& t) {
   // Dead before the callback runs: the callback may start a tween with the same id or target.
   t.alive = false;
-  std::function<void()> callback = std::move(t.onComplete);
+  TweenCallback callback = std::move(t.onComplete);
   t.onComplete = nullptr;
   if (callback) Guard(t, "OnComplete", callback);
 }
@@ -133,8 +133,8 @@ void CompleteNow(TweenCore& t) {
   Finish(t);
 }
 
-void RotationTween::Begin() {
-  start_ = glm::normalize(getter_());
+void RotationPath::Begin(const Quaternion& current, bool relative) {
+  start_ = glm::normalize(current);
   switch (mode_) {
     case RotateMode::Fast: {
       end_ = EulerToQuaternion(relative ? QuaternionToEuler(start_) + endArgument_ : endArgument_);
@@ -163,22 +163,23 @@ void RotationTween::Begin() {
   }
 }
 
-void RotationTween::Apply(float p, int increments) {
-  const float total = static_cast<float>(increments) + p;
-  if (total == 0.0f) return setter_(start_);
+Quaternion RotationPath::Along(float total) const {
   switch (mode_) {
     case RotateMode::Fast:
-      if (total == 1.0f) return setter_(end_);
-      return setter_(glm::angleAxis(angle_ * total, axis_) * start_);
+      if (total == 1.0f) return end_;
+      return glm::angleAxis(angle_ * total, axis_) * start_;
     case RotateMode::FastBeyond360:
-      return setter_(EulerToQuaternion(startEuler_ + change_ * total));
+      return EulerToQuaternion(startEuler_ + change_ * total);
     case RotateMode::LocalAxisAdd:
-      return setter_(start_ * EulerToQuaternion(change_ * total));
-    case RotateMode::WorldAxisAdd: {
-      const Quaternion frame = frame_ ? frame_() : Quaternion(1, 0, 0, 0);
-      return setter_(glm::inverse(frame) * EulerToQuaternion(change_ * total) * frame * start_);
-    }
+      return start_ * EulerToQuaternion(change_ * total);
+    case RotateMode::WorldAxisAdd:
+      break;  // never asked: At turns it about its frame
   }
+  return AroundWorldAxes(total, Quaternion(1, 0, 0, 0));
+}
+
+Quaternion RotationPath::AroundWorldAxes(float total, const Quaternion& frame) const {
+  return glm::inverse(frame) * EulerToQuaternion(change_ * total) * frame * start_;
 }
 
 void ShakeTween::Begin() {

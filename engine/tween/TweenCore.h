@@ -12,6 +12,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenCallback.h"
+#include "engine/tween/TweenPool.h"
 
 namespace engine::tween_detail {
 
@@ -52,7 +54,7 @@ class TweenCore {
   LoopType loopType = LoopType::Restart;
   bool relative = false;
   bool unscaled = false;
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
+  TweenCallback onStart, onUpdate, onStepComplete, onComplete;
 
   // Clock.
   bool alive = true;
@@ -76,11 +78,12 @@ inline Color operator+(const Color& a, const Color& b) { return {a.r + b.r, a.g 
 inline Color operator-(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
 inline Color operator*(const Color& a, float k) { return {a.r * k, a.g * k, a.b * k, a.a * k}; }
 
-// start + change * p, landing exactly on the end value at p = 1.
-template <class T>
+// start + change * p, landing exactly on the end value at p = 1. The getter and setter are kept
+// as they are given: the engine's shortcuts pass their own lambdas, the runner's To std::function.
+template <class T, class Getter = std::function<T()>, class Setter = std::function<void(T)>>
 class ValueTween final : public TweenCore {
  public:
-  ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration)
+  ValueTween(Getter getter, Setter setter, T end, float duration)
       : TweenCore(duration), getter_(std::move(getter)), setter_(std::move(setter)), endArgument_(end) {}
 
   void Begin() override {
@@ -95,35 +98,36 @@ class ValueTween final : public TweenCore {
   }
 
  private:
-  std::function<T()> getter_;
-  std::function<void(T)> setter_;
+  Getter getter_;
+  Setter setter_;
   T endArgument_;
   T start_{};
   T end_{};
   T change_{};
 };
 
-// A rotation toward Euler angles, in one of the rotate modes.
-class RotationTween final : public TweenCore {
+// The way from a start rotation toward Euler angles, in one of the rotate modes.
+class RotationPath {
  public:
-  // frame: the rotation of the space the value lives in (a local rotation's parent), for the
-  // world-axis mode; empty for a world rotation.
-  RotationTween(std::function<Quaternion()> getter, std::function<void(const Quaternion&)> setter,
-                std::function<Quaternion()> frame, Vector3 endEuler, float duration, RotateMode mode)
-      : TweenCore(duration),
-        getter_(std::move(getter)),
-        setter_(std::move(setter)),
-        frame_(std::move(frame)),
-        endArgument_(endEuler),
-        mode_(mode) {}
+  RotationPath(Vector3 endEuler, RotateMode mode) : endArgument_(endEuler), mode_(mode) {}
 
-  void Begin() override;
-  void Apply(float p, int increments) override;
+  void Begin(const Quaternion& current, bool relative);
+  // Only the world-axis mode turns about the axes of a frame.
+  bool UsesFrame() const { return mode_ == RotateMode::WorldAxisAdd; }
+  // The rotation at total progress (whole increments plus the eased progress of the cycle);
+  // frame: the rotation of the space the value lives in, read only when UsesFrame().
+  template <class Frame>
+  Quaternion At(float total, const Frame& frame) const {
+    if (total == 0.0f) return start_;
+    if (UsesFrame()) return AroundWorldAxes(total, frame());
+    return Along(total);
+  }
 
  private:
-  std::function<Quaternion()> getter_;
-  std::function<void(const Quaternion&)> setter_;
-  std::function<Quaternion()> frame_;
+  // The modes that need no frame.
+  Quaternion Along(float total) const;
+  Quaternion AroundWorldAxes(float total, const Quaternion& frame) const;
+
   Vector3 endArgument_;
   RotateMode mode_;
   Quaternion start_{1, 0, 0, 0};
@@ -132,6 +136,39 @@ class RotationTween final : public TweenCore {
   Vector3 change_{0.0f};
   Vector3 axis_{0, 1, 0};
   float angle_ = 0.0f;
+};
+
+// A rotation toward Euler angles. Frame gives the rotation of the space the value lives in (a
+// local rotation's parent), for the world-axis mode; an empty std::function stands for a world
+// rotation.
+template <class Getter = std::function<Quaternion()>, class Setter = std::function<void(const Quaternion&)>,
+          class Frame = std::function<Quaternion()>>
+class RotationTween final : public TweenCore {
+ public:
+  RotationTween(Getter getter, Setter setter, Frame frame, Vector3 endEuler, float duration, RotateMode mode)
+      : TweenCore(duration),
+        getter_(std::move(getter)),
+        setter_(std::move(setter)),
+        frame_(std::move(frame)),
+        path_(endEuler, mode) {}
+
+  void Begin() override { path_.Begin(getter_(), relative); }
+  void Apply(float p, int increments) override {
+    setter_(path_.At(static_cast<float>(increments) + p, [this] { return FrameRotation(); }));
+  }
+
+ private:
+  Quaternion FrameRotation() const {
+    if constexpr (std::is_constructible_v<bool, const Frame&>) {
+      if (!frame_) return Quaternion(1, 0, 0, 0);
+    }
+    return frame_();
+  }
+
+  Getter getter_;
+  Setter setter_;
+  Frame frame_;
+  RotationPath path_;
 };
 
 struct ShakeSettings {

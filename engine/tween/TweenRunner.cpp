@@ -9,7 +9,9 @@ namespace engine {
 
 using tween_detail::TweenCore;
 
-TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
+TweenRunner::TweenRunner(Engine& engine)
+    : engine_(engine), pool_(std::make_shared<tween_detail::TweenPool>(kReservedTweens)) {
+  tweens_.reserve(kReservedTweens);
   engine_.AddFrameHook([this](float scaled) { Update(scaled, engine_.GetClock().unscaledDeltaTime); });
 }
 
@@ -23,42 +25,43 @@ Tween TweenRunner::Add(std::shared_ptr<TweenCore> core) {
 }
 
 Tween TweenRunner::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
-  return Add(std::make_shared<tween_detail::ValueTween<float>>(std::move(getter), std::move(setter), end, duration));
+  return Make<tween_detail::ValueTween<float>>(std::move(getter), std::move(setter), end, duration);
 }
 
 Tween TweenRunner::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
                       float duration) {
-  return Add(std::make_shared<tween_detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end, duration));
+  return Make<tween_detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end, duration);
 }
 
 Tween TweenRunner::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
-  return Add(std::make_shared<tween_detail::ValueTween<Color>>(std::move(getter), std::move(setter), end, duration));
+  return Make<tween_detail::ValueTween<Color>>(std::move(getter), std::move(setter), end, duration);
 }
 
 Tween TweenRunner::ToInt(std::function<int()> getter, std::function<void(int)> setter, int end, float duration) {
-  return To([getter = std::move(getter)] { return static_cast<float>(getter()); },
-            [setter = std::move(setter)](float v) { setter(static_cast<int>(std::lround(v))); },
-            static_cast<float>(end), duration);
+  auto read = [getter = std::move(getter)] { return static_cast<float>(getter()); };
+  auto write = [setter = std::move(setter)](float v) { setter(static_cast<int>(std::lround(v))); };
+  return Make<tween_detail::ValueTween<float, decltype(read), decltype(write)>>(std::move(read), std::move(write),
+                                                                                static_cast<float>(end), duration);
 }
 
 Tween TweenRunner::ToRotation(std::function<Quaternion()> getter, std::function<void(const Quaternion&)> setter,
                               Vector3 endEuler, float duration, RotateMode mode, std::function<Quaternion()> frame) {
-  return Add(std::make_shared<tween_detail::RotationTween>(std::move(getter), std::move(setter), std::move(frame),
-                                                           endEuler, duration, mode));
+  return Make<tween_detail::RotationTween<>>(std::move(getter), std::move(setter), std::move(frame), endEuler, duration,
+                                             mode);
 }
 
 Tween TweenRunner::Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
                          Vector3 strength, int vibrato, float randomness, bool fadeOut) {
-  return Add(std::make_shared<tween_detail::VectorShake>(std::move(getter), std::move(setter), duration,
-                                                         tween_detail::ShakeSettings{strength, vibrato, randomness, fadeOut},
-                                                         engine_.GetRandom()));
+  return Make<tween_detail::VectorShake>(std::move(getter), std::move(setter), duration,
+                                         tween_detail::ShakeSettings{strength, vibrato, randomness, fadeOut},
+                                         engine_.GetRandom());
 }
 
 Tween TweenRunner::ShakeRotation(std::function<Quaternion()> getter, std::function<void(const Quaternion&)> setter,
                                  float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
-  return Add(std::make_shared<tween_detail::RotationShake>(
-      std::move(getter), std::move(setter), duration,
-      tween_detail::ShakeSettings{strength, vibrato, randomness, fadeOut}, engine_.GetRandom()));
+  return Make<tween_detail::RotationShake>(std::move(getter), std::move(setter), duration,
+                                           tween_detail::ShakeSettings{strength, vibrato, randomness, fadeOut},
+                                           engine_.GetRandom());
 }
 
 void TweenRunner::Update(float scaledDeltaTime, float unscaledDeltaTime) {
@@ -127,6 +130,8 @@ std::size_t TweenRunner::ActiveCount() const {
   return static_cast<std::size_t>(
       std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->alive && t->TargetAlive(); }));
 }
+
+TweenRunner::PoolUsage TweenRunner::Pool() const { return {pool_->BlockCount(), pool_->BlocksInUse()}; }
 
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
   return TweenRunner::Current().To(std::move(getter), std::move(setter), end, duration);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -11,6 +12,12 @@
 #include "engine/tween/Tween.h"
 
 namespace engine {
+
+namespace tween_detail {
+template <class T>
+class PoolAllocator;
+class TweenPool;
+}  // namespace tween_detail
 
 // Runs every tween of the engine once per frame, after the behaviours' Update and the
 // scheduler's routines (a frame hook), on game time unless a tween is set unscaled: at time
@@ -21,6 +28,12 @@ namespace engine {
 // callback) starts at elapsed 0 and takes its first step in the next frame. Kills and
 // completions from callbacks take effect at once and never disturb the other tweens of the pass.
 // A tween whose target is an engine Object dies with the object (no completion, no callback).
+//
+// Memory: every tween lives in a block of the runner's pool, reserved when the runner is made
+// and grown (never capped) when more tweens run at once; a finished tween's block is reused once
+// the last handle to it is gone. Callbacks are kept inline (TweenCallback) and the transform
+// shortcuts keep their own lambdas, so those allocate nothing once a race runs. To's std::function
+// arguments allocate when their captures do, and a shake draws its swings into a new list.
 class TweenRunner : public Subsystem {
  public:
   explicit TweenRunner(Engine& engine);
@@ -72,6 +85,23 @@ class TweenRunner : public Subsystem {
   }
   std::size_t ActiveCount() const;
 
+  // Blocks of the pool in all, and those holding a tween or a handle's record of one.
+  struct PoolUsage {
+    std::size_t blocks = 0;
+    std::size_t inUse = 0;
+  };
+  PoolUsage Pool() const;
+
+  // Starts a tween of one of the kinds in TweenCore.h (where the pool's allocator is complete),
+  // made from args in the pool. The engine's shortcuts use it to keep their lambdas as they are.
+  template <class Core, class... Args>
+  Tween Make(Args&&... args) {
+    return Add(std::allocate_shared<Core>(tween_detail::PoolAllocator<Core>(pool_), std::forward<Args>(args)...));
+  }
+
+  // Blocks reserved when the runner is made: more than a race keeps running at once.
+  static constexpr std::size_t kReservedTweens = 64;
+
  private:
   Tween Add(std::shared_ptr<tween_detail::TweenCore> core);
   void Update(float scaledDeltaTime, float unscaledDeltaTime);
@@ -82,6 +112,8 @@ class TweenRunner : public Subsystem {
   void Compact();
 
   Engine& engine_;
+  // Shared with every block's allocator: it outlives the runner while any block is held.
+  std::shared_ptr<tween_detail::TweenPool> pool_;
   std::vector<std::shared_ptr<tween_detail::TweenCore>> tweens_;
   // While above 0 a pass over tweens_ is running: dead tweens stay in place until it ends.
   int busy_ = 0;

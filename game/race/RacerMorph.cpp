@@ -39,7 +39,7 @@ void RacerMorph::CaptureOriginScales() {
   }
 }
 
-bool RacerMorph::Start(int32_t changedIndex, float duration, std::function<void()> onGrown) {
+bool RacerMorph::Start(int32_t changedIndex, float duration, GrownCallback onGrown) {
   if (changedIndex == resultTransformIndex) return false;
   engine::Transform* grown = Model(objects, changedIndex);
   if (!grown) {

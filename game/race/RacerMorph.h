@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenCallback.h"
 
 namespace Korvane {
 
@@ -22,6 +22,10 @@ namespace Korvane {
 // hidden at once, the model that was growing is shown at full size and starts shrinking, and the
 // cancelled grow never completes, so the racer keeps its old physics until the new morph ends.
 struct RacerMorph {
+  // What the grow tween's completion runs, kept inline in it together with the owner's
+  // liveness: a racer's handle, the form index and a flag fit.
+  using GrownCallback = engine::InlineCallback<32>;
+
   // The racer component: its tween callbacks do nothing once it is destroyed.
   const engine::Object& owner;
   // For error lines: "PlayerController", "Artificial_Intelligence_Controller".
@@ -38,7 +42,7 @@ struct RacerMorph {
 
   // Starts the morph into form changedIndex. Does nothing (false) when that form is the one
   // already requested, or when there is no model for it (logged).
-  bool Start(int32_t changedIndex, float duration, std::function<void()> onGrown);
+  bool Start(int32_t changedIndex, float duration, GrownCallback onGrown);
 
   // Jumps the running morph into changedIndex to its end, with every completion, inside the call.
   void CompleteNow(int32_t changedIndex);
