@@ -23,6 +23,10 @@ void ParticleSystem::Awake() {
   random_.seed(static_cast<std::uint32_t>(GetScene().GetEngine().GetRandom().Range(0, INT_MAX)));
 }
 
+void ParticleSystem::ReserveRoom() {
+  particles_.reserve(static_cast<std::size_t>(std::clamp(settings.maxParticles, 0, 1024)));
+}
+
 void ParticleSystem::OnEnable() {
   if (settings.playOnAwake) Play(false);
 }
@@ -48,8 +52,8 @@ void ParticleSystem::Play(bool withChildren) {
     s.burstPending_ = true;
     s.time_ = 0.0f;
     s.emissionDebt_ = 0.0f;
-    // Room for a full system now, so that emitting never allocates while it plays.
-    s.particles_.reserve(static_cast<std::size_t>(std::clamp(s.settings.maxParticles, 0, 1024)));
+    // Room for a full system now (its settings may have grown), so that emitting never allocates while it plays.
+    s.ReserveRoom();
   });
 }
 

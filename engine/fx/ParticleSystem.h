@@ -97,9 +97,12 @@ class ParticleSystem : public Behaviour {
  protected:
   void Awake() override;
   void OnEnable() override;
+  // Makes room for a full system, so that a first Play in the middle of a race allocates nothing.
+  void Start() override { ReserveRoom(); }
   void Update() override;
 
  private:
+  void ReserveRoom();
   template <class F>
   void ForSelfAndChildren(bool withChildren, F&& f);
   void Emit(int count);
