@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace engine {
@@ -31,26 +32,62 @@ std::string ToString(const AudioEvent& e) {
 
 void PrintTo(const AudioEvent& event, std::ostream* out) { *out << ToString(event); }
 
-void SilentBackend::Play(VoiceId voice, const AudioClipPtr& clip, float volume, float /*pitch*/, bool loop) {
-  events_.emplace_back(AudioRequest::Play, voice, clip ? clip->Name() : "", volume, loop, false);
+void SilentBackend::Add(const Record& record) {
+  if (records_.capacity() < kKeptEvents) records_.reserve(kKeptEvents);
+  if (records_.size() < kKeptEvents) {
+    records_.push_back(record);
+  } else {
+    records_[oldest_] = record;
+    oldest_ = (oldest_ + 1) % kKeptEvents;
+  }
+  eventsStale_ = true;
 }
 
-void SilentBackend::Pause(VoiceId voice) { events_.emplace_back(AudioRequest::Pause, voice); }
-void SilentBackend::Resume(VoiceId voice) { events_.emplace_back(AudioRequest::Resume, voice); }
-void SilentBackend::Stop(VoiceId voice) { events_.emplace_back(AudioRequest::Stop, voice); }
+int SilentBackend::ClipIndex(const AudioClipPtr& clip) {
+  if (!clip || clip->Name().empty()) return kNoClip;
+  const auto it = std::find(clipNames_.begin(), clipNames_.end(), clip->Name());
+  if (it != clipNames_.end()) return static_cast<int>(it - clipNames_.begin());
+  clipNames_.push_back(clip->Name());
+  return static_cast<int>(clipNames_.size() - 1);
+}
+
+const std::vector<AudioEvent>& SilentBackend::Events() const {
+  if (!eventsStale_) return events_;
+  events_.clear();
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    const Record& r = records_[(oldest_ + i) % records_.size()];
+    std::string clip = r.clip == kNoClip ? std::string() : clipNames_[static_cast<std::size_t>(r.clip)];
+    events_.emplace_back(r.request, r.voice, std::move(clip), r.volume, r.loop, r.muted);
+  }
+  eventsStale_ = false;
+  return events_;
+}
+
+void SilentBackend::ClearEvents() {
+  records_.clear();
+  oldest_ = 0;
+  events_.clear();
+  eventsStale_ = false;
+}
+
+void SilentBackend::Play(VoiceId voice, const AudioClipPtr& clip, float volume, float /*pitch*/, bool loop) {
+  Add({AudioRequest::Play, voice, ClipIndex(clip), volume, loop});
+}
+
+void SilentBackend::Pause(VoiceId voice) { Add({AudioRequest::Pause, voice}); }
+void SilentBackend::Resume(VoiceId voice) { Add({AudioRequest::Resume, voice}); }
+void SilentBackend::Stop(VoiceId voice) { Add({AudioRequest::Stop, voice}); }
 
 void SilentBackend::PlayOneShot(VoiceId voice, const AudioClipPtr& clip, float volume, float volumeScale) {
-  events_.emplace_back(AudioRequest::OneShot, voice, clip ? clip->Name() : "", volume * volumeScale);
+  Add({AudioRequest::OneShot, voice, ClipIndex(clip), volume * volumeScale});
 }
 
-void SilentBackend::SetVolume(VoiceId voice, float volume) {
-  events_.emplace_back(AudioRequest::Volume, voice, "", volume);
-}
+void SilentBackend::SetVolume(VoiceId voice, float volume) { Add({AudioRequest::Volume, voice, kNoClip, volume}); }
 
 void SilentBackend::MasterChanged(float volume, bool muted) {
-  events_.emplace_back(AudioRequest::Master, 0, "", volume, false, muted);
+  Add({AudioRequest::Master, 0, kNoClip, volume, false, muted});
 }
 
-void SilentBackend::Release(VoiceId voice) { events_.emplace_back(AudioRequest::Release, voice); }
+void SilentBackend::Release(VoiceId voice) { Add({AudioRequest::Release, voice}); }
 
 }  // namespace engine

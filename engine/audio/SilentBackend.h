@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -34,10 +35,15 @@ std::string ToString(const AudioEvent& event);
 // Lets GoogleTest print events in failure messages.
 void PrintTo(const AudioEvent& event, std::ostream* out);
 
-// Plays nothing and writes down every request, in order. The default backend, so a headless
+// Plays nothing and writes down the requests, in order. The default backend, so a headless
 // run and the tests make no sound; tests assert on Events().
+//
+// Only the latest kKeptEvents requests are kept, so a long headless run holds a bounded record;
+// once each clip name has been seen, a request allocates nothing.
 class SilentBackend final : public AudioBackend {
  public:
+  static constexpr std::size_t kKeptEvents = 1024;
+
   std::string_view Name() const override { return "silent"; }
 
   void Play(VoiceId voice, const AudioClipPtr& clip, float volume, float pitch, bool loop) override;
@@ -49,11 +55,32 @@ class SilentBackend final : public AudioBackend {
   void MasterChanged(float volume, bool muted) override;
   void Release(VoiceId voice) override;
 
-  const std::vector<AudioEvent>& Events() const { return events_; }
-  void ClearEvents() { events_.clear(); }
+  // The kept requests, oldest first. Always the same list, brought up to date by each call.
+  const std::vector<AudioEvent>& Events() const;
+  void ClearEvents();
 
  private:
-  std::vector<AudioEvent> events_;
+  // A request as written down; the clip is its index in clipNames_ (or kNoClip).
+  struct Record {
+    AudioRequest request = AudioRequest::Play;
+    VoiceId voice = 0;
+    int clip = kNoClip;
+    float volume = 0.0f;
+    bool loop = false;
+    bool muted = false;
+  };
+  static constexpr int kNoClip = -1;
+
+  void Add(const Record& record);
+  int ClipIndex(const AudioClipPtr& clip);
+
+  // Filled up to kKeptEvents, then a ring whose oldest entry is at oldest_.
+  std::vector<Record> records_;
+  std::size_t oldest_ = 0;
+  std::vector<std::string> clipNames_;
+  // Made from records_ when asked for; only tests ask.
+  mutable std::vector<AudioEvent> events_;
+  mutable bool eventsStale_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/ui/UIInput.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -23,42 +25,91 @@ bool HasHandler(const GameObject& object) {
                      [](const auto& c) { return TakesPointers(*c); });
 }
 
-std::vector<Handle<Component>> HandlersOf(const GameObject& target) {
-  std::vector<Handle<Component>> handlers;
-  for (const auto& c : target.Components())
-    if (TakesPointers(*c)) handlers.emplace_back(c.get());
-  return handlers;
-}
+}  // namespace
 
-// Calls f on each of the handlers (those accepting pointers only, when asked) and returns the
-// ones called. Handlers may deactivate or destroy anything meanwhile.
-template <class F>
-std::vector<const PointerHandler*> Send(const std::vector<Handle<Component>>& handlers, bool onlyAccepting, F&& f) {
-  std::vector<const PointerHandler*> called;
-  for (const Handle<Component>& h : handlers) {
-    Component* c = h.Get();
-    if (!c || !TakesPointers(*c)) continue;
-    auto* handler = dynamic_cast<PointerHandler*>(c);
-    if (onlyAccepting && !handler->AcceptsPointer()) continue;
-    f(*handler);
-    called.push_back(handler);
+// The handlers of one dispatch, at the end of UIInput::handlerScratch_ for as long as the
+// dispatch runs. A dispatch that a handler starts meanwhile adds its list after this one and
+// removes it before control comes back, so this one's entries keep their places (though the
+// storage may move).
+class UIInput::HandlerList {
+ public:
+  struct Sent {
+    int count = 0;
+    bool watched = false;
+  };
+
+  explicit HandlerList(std::vector<Handle<Component>>& scratch)
+      : scratch_(scratch), begin_(scratch.size()), end_(begin_) {}
+  ~HandlerList() { scratch_.erase(scratch_.begin() + static_cast<std::ptrdiff_t>(begin_), scratch_.end()); }
+  HandlerList(const HandlerList&) = delete;
+  HandlerList& operator=(const HandlerList&) = delete;
+
+  // Adds the target's handlers that take pointers now and that keep chooses. Only the newest
+  // list may grow.
+  template <class Keep>
+  HandlerList& AddHandlersOf(const GameObject& target, Keep keep) {
+    assert(scratch_.size() == end_);
+    for (const auto& c : target.Components())
+      if (TakesPointers(*c) && keep(*dynamic_cast<const PointerHandler*>(c.get()))) scratch_.emplace_back(c.get());
+    end_ = scratch_.size();
+    return *this;
   }
-  return called;
+  HandlerList& AddHandlersOf(const GameObject& target) {
+    return AddHandlersOf(target, [](const PointerHandler&) { return true; });
+  }
+  bool Empty() const { return begin_ == end_; }
+
+  // Calls f on each handler still taking pointers (and accepting them, when asked); handlers may
+  // deactivate or destroy anything meanwhile. Tells how many were called and whether `watched`
+  // was one of them.
+  template <class F>
+  Sent Send(bool onlyAccepting, F&& f, const PointerHandler* watched = nullptr) const {
+    Sent sent;
+    for (std::size_t i = begin_; i < end_; ++i) {
+      // Read before the call: the handler's own dispatches may move the list's storage.
+      Component* c = scratch_[i].Get();
+      if (!c || !TakesPointers(*c)) continue;
+      auto* handler = dynamic_cast<PointerHandler*>(c);
+      if (onlyAccepting && !handler->AcceptsPointer()) continue;
+      f(*handler);
+      ++sent.count;
+      sent.watched = sent.watched || handler == watched;
+    }
+    return sent;
+  }
+
+ private:
+  std::vector<Handle<Component>>& scratch_;
+  const std::size_t begin_;
+  std::size_t end_;
+};
+
+namespace {
+
+// The first entry of a list sorted by pointer id whose id is not below pointerId.
+template <class List>
+auto LowerBound(List& list, int pointerId) {
+  return std::lower_bound(list.begin(), list.end(), pointerId,
+                          [](const auto& entry, int id) { return entry.pointerId < id; });
 }
 
-template <class F>
-std::vector<const PointerHandler*> Send(GameObject& target, bool onlyAccepting, F&& f) {
-  return Send(HandlersOf(target), onlyAccepting, std::forward<F>(f));
+template <class List>
+bool Holds(const List& list, typename List::const_iterator it, int pointerId) {
+  return it != list.end() && it->pointerId == pointerId;
 }
 
 }  // namespace
 
 UIInput::UIInput(Engine& engine) : engine_(engine) {
+  // Room for a few fingers and nested dispatches, so that not even the first tap allocates.
+  presses_.reserve(4);
+  hovers_.reserve(4);
+  handlerScratch_.reserve(16);
   // A finger held when the app goes to the background never comes up.
   engine_.AddPauseHook([this](bool paused) {
     if (!paused) return;
     std::vector<int> ids;
-    for (const auto& [id, press] : presses_) ids.push_back(id);
+    for (const Press& press : presses_) ids.push_back(press.pointerId);
     for (int id : ids) PointerCancel(id);
   });
 }
@@ -106,70 +157,95 @@ GameObject* UIInput::TargetAt(Vector2 pixel) const {
   return nullptr;
 }
 
+const UIInput::Press* UIInput::FindPress(int pointerId) const {
+  const auto it = LowerBound(presses_, pointerId);
+  return Holds(presses_, it, pointerId) ? &*it : nullptr;
+}
+
 GameObject* UIInput::PressedObject(int pointerId) const {
-  auto it = presses_.find(pointerId);
-  return it == presses_.end() ? nullptr : it->second.target.Get();
+  const Press* press = FindPress(pointerId);
+  return press ? press->target.Get() : nullptr;
 }
 
 void UIInput::UpdateHover(const PointerEvent& e, GameObject* over) {
-  auto it = hovers_.find(e.pointerId);
-  GameObject* old = it == hovers_.end() ? nullptr : it->second.Get();
+  const auto it = LowerBound(hovers_, e.pointerId);
+  const bool known = Holds(hovers_, it, e.pointerId);
+  GameObject* old = known ? it->over.Get() : nullptr;
   if (old == over) return;
-  if (over) {
-    hovers_[e.pointerId] = over;
+  if (!over) {
+    hovers_.erase(it);
+  } else if (known) {
+    it->over = over;
   } else {
-    hovers_.erase(e.pointerId);
+    hovers_.insert(it, Hover{e.pointerId, over});
   }
-  if (old) Send(*old, false, [&](PointerHandler& h) { h.OnPointerExit(e); });
-  if (over) Send(*over, false, [&](PointerHandler& h) { h.OnPointerEnter(e); });
+  if (old) HandlerList(handlerScratch_).AddHandlersOf(*old).Send(false, [&](PointerHandler& h) { h.OnPointerExit(e); });
+  if (over)
+    HandlerList(handlerScratch_).AddHandlersOf(*over).Send(false, [&](PointerHandler& h) { h.OnPointerEnter(e); });
 }
 
 void UIInput::PointerDown(Vector2 pixel, int pointerId) {
   // A down without the up of the last one: that press is lost, not clicked.
-  if (presses_.count(pointerId)) PointerCancel(pointerId);
+  if (FindPress(pointerId)) PointerCancel(pointerId);
   const PointerEvent e{pointerId, pixel, pixel};
   GameObject* target = TargetAt(pixel);
   UpdateHover(e, target);
   if (!target) return;
-  const auto took = Send(*target, true, [&](PointerHandler& h) { h.OnPointerDown(e); });
-  if (!took.empty()) presses_[pointerId] = Press{target, pixel};
+  const auto took =
+      HandlerList(handlerScratch_).AddHandlersOf(*target).Send(true, [&](PointerHandler& h) { h.OnPointerDown(e); });
+  if (took.count == 0) return;
+  // Found again: the handlers may have pressed or released this pointer meanwhile.
+  const auto it = LowerBound(presses_, pointerId);
+  if (Holds(presses_, it, pointerId)) {
+    *it = Press{pointerId, target, pixel};
+  } else {
+    presses_.insert(it, Press{pointerId, target, pixel});
+  }
 }
 
 void UIInput::PointerMove(Vector2 pixel, int pointerId) {
-  auto it = presses_.find(pointerId);
-  const PointerEvent e{pointerId, pixel, it == presses_.end() ? pixel : it->second.pressPosition};
+  const Press* press = FindPress(pointerId);
+  const PointerEvent e{pointerId, pixel, press ? press->pressPosition : pixel};
   UpdateHover(e, TargetAt(pixel));
-  it = presses_.find(pointerId);
-  if (it == presses_.end()) return;
-  if (GameObject* pressed = it->second.target.Get()) Send(*pressed, true, [&](PointerHandler& h) { h.OnDrag(e); });
+  press = FindPress(pointerId);
+  if (!press) return;
+  if (GameObject* pressed = press->target.Get())
+    HandlerList(handlerScratch_).AddHandlersOf(*pressed).Send(true, [&](PointerHandler& h) { h.OnDrag(e); });
 }
 
 void UIInput::PointerUp(Vector2 pixel, int pointerId) { Release(pointerId, pixel, true); }
 
 void UIInput::PointerCancel(int pointerId) {
-  auto it = presses_.find(pointerId);
-  Release(pointerId, it == presses_.end() ? Vector2(0.0f) : it->second.pressPosition, false);
+  const Press* press = FindPress(pointerId);
+  Release(pointerId, press ? press->pressPosition : Vector2(0.0f), false);
 }
 
-void UIInput::Release(int pointerId, Vector2 pixel, bool mayClick) {
+bool UIInput::Release(int pointerId, Vector2 pixel, bool mayClick, const PointerHandler* watched) {
   GameObject* over = mayClick ? TargetAt(pixel) : nullptr;
-  auto it = presses_.find(pointerId);
-  const Vector2 pressPosition = it == presses_.end() ? pixel : it->second.pressPosition;
-  const PointerEvent e{pointerId, pixel, pressPosition};
-  if (it != presses_.end()) {
-    const Handle<GameObject> pressed = it->second.target;
+  const auto it = LowerBound(presses_, pointerId);
+  const bool wasPressed = Holds(presses_, it, pointerId);
+  const PointerEvent e{pointerId, pixel, wasPressed ? it->pressPosition : pixel};
+  bool watchedClicked = false;
+  if (wasPressed) {
+    const Handle<GameObject> pressed = it->target;
     presses_.erase(it);
     // Who may click is settled before the release changes any press state.
-    std::vector<Handle<Component>> clickers;
+    HandlerList clickers(handlerScratch_);
     if (mayClick && pressed && pressed.Get() == over)
-      for (const Handle<Component>& h : HandlersOf(*over))
-        if (dynamic_cast<const PointerHandler*>(h.Get())->AcceptsClick()) clickers.push_back(h);
-    if (pressed) Send(*pressed.Get(), false, [&](PointerHandler& h) { h.OnPointerUp(e); });
-    if (!clickers.empty() && pressed && pressed->ActiveInHierarchy())
-      lastClicked_ = Send(clickers, true, [&](PointerHandler& h) { h.OnPointerClick(e); });
+      clickers.AddHandlersOf(*over, [](const PointerHandler& h) { return h.AcceptsClick(); });
+    if (pressed)
+      HandlerList(handlerScratch_).AddHandlersOf(*pressed.Get()).Send(false, [&](PointerHandler& h) {
+        h.OnPointerUp(e);
+      });
+    if (!clickers.Empty() && pressed && pressed->ActiveInHierarchy())
+      watchedClicked = clickers
+                           .Send(
+                               true, [&](PointerHandler& h) { h.OnPointerClick(e); }, watched)
+                           .watched;
   }
   // A lifted finger is over nothing.
   UpdateHover(e, nullptr);
+  return watchedClicked;
 }
 
 bool UIInput::Tap(Selectable& widget) {
@@ -178,11 +254,8 @@ bool UIInput::Tap(Selectable& widget) {
   const Canvas* canvas = rect.RootCanvas();
   if (!canvas) return false;
   const Vector2 pixel = canvas->CanvasToScreen(rect.WorldCenter());
-  lastClicked_.clear();
   PointerDown(pixel, kTapPointerId);
-  PointerUp(pixel, kTapPointerId);
-  const auto* self = static_cast<const PointerHandler*>(&widget);
-  return std::find(lastClicked_.begin(), lastClicked_.end(), self) != lastClicked_.end();
+  return Release(kTapPointerId, pixel, true, &widget);
 }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -52,21 +51,34 @@ class UIInput : public Subsystem {
   GameObject* PressedObject(int pointerId = 0) const;
 
  private:
+  // What a pointer holds: its press, or the object it is over. Few pointers are ever down at
+  // once, so these live in small lists sorted by pointer id and kept between taps.
   struct Press {
+    int pointerId = 0;
     Handle<GameObject> target;
     Vector2 pressPosition{0.0f};
   };
+  struct Hover {
+    int pointerId = 0;
+    Handle<GameObject> over;
+  };
+  class HandlerList;
+
   GameObject* TargetAt(Vector2 pixel) const;
   void UpdateHover(const PointerEvent& e, GameObject* over);
-  void Release(int pointerId, Vector2 pixel, bool mayClick);
+  // Ends the pointer's press; true when `watched` took the click.
+  bool Release(int pointerId, Vector2 pixel, bool mayClick, const PointerHandler* watched = nullptr);
+  const Press* FindPress(int pointerId) const;
 
   Engine& engine_;
   Vector2 windowSize_{0.0f};
   bool hasWindowSize_ = false;
-  std::map<int, Press> presses_;
-  std::map<int, Handle<GameObject>> hovers_;
-  // Filled by Release with the handlers that took the click, for Tap.
-  std::vector<const PointerHandler*> lastClicked_;
+  std::vector<Press> presses_;
+  std::vector<Hover> hovers_;
+  // The handlers of every dispatch in progress, innermost last: a handler may start another
+  // dispatch (tap a button, cancel a press), which adds its own after them and takes them away
+  // again before returning. Kept between taps so that a tap allocates nothing.
+  std::vector<Handle<Component>> handlerScratch_;
   friend class Canvas;
   // Canvases tell when one of them starts or goes away.
   void CanvasesChanged() { canvasesKnown_ = false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,14 +21,14 @@ class AdEvent {
 
   SubscriptionId Subscribe(Listener listener) {
     const SubscriptionId id = ++lastId_;
-    listeners_.push_back({id, std::move(listener)});
+    listeners_.push_back({id, std::make_shared<const Listener>(std::move(listener))});
     return id;
   }
 
   // False when id is not subscribed (any more).
   bool Unsubscribe(SubscriptionId id) {
-    const auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id; });
-    if (it == listeners_.end()) return false;
+    const auto it = Find(id);
+    if (it == listeners_.end() || it->id != id) return false;
     listeners_.erase(it);
     return true;
   }
@@ -35,22 +36,30 @@ class AdEvent {
   std::size_t ListenerCount() const { return listeners_.size(); }
 
   void Invoke(const Args&... args) const {
-    // Walk a copy, so listeners changing the list cannot invalidate the walk.
-    const std::vector<Entry> snapshot = listeners_;
-    for (const Entry& entry : snapshot) {
-      if (!IsSubscribed(entry.id)) continue;
-      entry.listener(args...);
+    // The list is kept in subscription order, so the walk goes by id: whatever the listeners
+    // change, the next one to call is the first still subscribed after the last one called,
+    // up to the newest one subscribed when the call began.
+    const SubscriptionId newest = lastId_;
+    for (SubscriptionId last = 0;;) {
+      const auto it = Find(last + 1);
+      if (it == listeners_.end() || it->id > newest) return;
+      last = it->id;
+      // Held for the call, as the listener may unsubscribe itself.
+      const std::shared_ptr<const Listener> listener = it->listener;
+      (*listener)(args...);
     }
   }
 
  private:
   struct Entry {
     SubscriptionId id;
-    Listener listener;
+    std::shared_ptr<const Listener> listener;
   };
 
-  bool IsSubscribed(SubscriptionId id) const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id; });
+  // The first entry whose id is not below id.
+  auto Find(SubscriptionId id) const {
+    return std::lower_bound(listeners_.begin(), listeners_.end(), id,
+                            [](const Entry& e, SubscriptionId wanted) { return e.id < wanted; });
   }
 
   std::vector<Entry> listeners_;

@@ -10,16 +10,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+// "NoFill (204): no ad to show for this placement", for log lines.
+template <>
+struct fmt::formatter<sdk::ads::ErrorInfo> : fmt::formatter<std::string_view> {
+  template <class Context>
+  auto format(const sdk::ads::ErrorInfo& error, Context& context) const {
+    return fmt::format_to(context.out(), "{} ({}): {}", sdk::ads::ErrorCodeName(error.code),
+                          static_cast<int>(error.code), error.message);
+  }
+};
+
 namespace sdk::ads {
 namespace {
 
 constexpr const char* kNetworkName = "Simulated";
 // Game time is a sum of frame steps; allow for its rounding when comparing with a length.
 constexpr float kTimeTolerance = 1e-4f;
-
-std::string Describe(const ErrorInfo& error) {
-  return fmt::format("{} ({}): {}", ErrorCodeName(error.code), static_cast<int>(error.code), error.message);
-}
 
 }  // namespace
 
@@ -30,16 +36,19 @@ SimulatedAdNetwork::SimulatedAdNetwork(AdsSettings settings)
 
 SimulatedAdNetwork::~SimulatedAdNetwork() { *alive_ = false; }
 
-void SimulatedAdNetwork::Later(float delaySeconds, std::function<void()> fn) {
+template <class F>
+void SimulatedAdNetwork::Later(float delaySeconds, F fn) {
   engine::Engine::Current().GetScheduler().Invoke(
-      [alive = alive_, fn = std::move(fn)] {
+      [alive = alive_, fn = std::move(fn)]() mutable {
         if (*alive) fn();
       },
       delaySeconds);
 }
 
-void SimulatedAdNetwork::Verbose(const std::string& text) const {
-  if (verbose_) engine::Log::Info("Ads: " + text);
+template <class... T>
+void SimulatedAdNetwork::Verbose(fmt::format_string<T...> format, T&&... args) const {
+  // Nothing is formatted unless it is logged.
+  if (verbose_) engine::Log::Info("Ads: " + fmt::format(format, std::forward<T>(args)...));
 }
 
 bool SimulatedAdNetwork::Chance(float rate) {
@@ -127,7 +136,7 @@ SimulatedAdNetwork::LoadResult SimulatedAdNetwork::DrawLoad(AdFormat format, con
 
 void SimulatedAdNetwork::SetSdkKey(std::string sdkKey) {
   sdkKey_ = std::move(sdkKey);
-  Verbose("SDK key set to " + MaskSdkKey(sdkKey_));
+  Verbose("SDK key set to {}", MaskSdkKey(sdkKey_));
 }
 
 void SimulatedAdNetwork::Initialize(std::function<void(const SdkConfiguration&)> onComplete) {
@@ -140,7 +149,7 @@ void SimulatedAdNetwork::Initialize(std::function<void(const SdkConfiguration&)>
   if (onComplete) pendingInitCallbacks_.push_back(std::move(onComplete));
   if (initializing_) return;
   initializing_ = true;
-  Verbose("initialising with SDK key " + MaskSdkKey(sdkKey_.empty() ? settings_.sdkKey : sdkKey_));
+  Verbose("initialising with SDK key {}", MaskSdkKey(sdkKey_.empty() ? settings_.sdkKey : sdkKey_));
   Later(settings_.initializationSeconds, [this] { FinishInitialize(); });
 }
 
@@ -150,7 +159,7 @@ void SimulatedAdNetwork::FinishInitialize() {
   initialized_ = key == settings_.sdkKey;
   configuration_ = SdkConfiguration{initialized_, settings_.countryCode};
   if (initialized_) {
-    Verbose("initialised (country " + settings_.countryCode + ")");
+    Verbose("initialised (country {})", settings_.countryCode);
   } else {
     engine::Log::Error("Ads: the network does not know SDK key " + MaskSdkKey(key) + "; no ad will load");
   }
@@ -163,12 +172,13 @@ void SimulatedAdNetwork::FinishInitialize() {
 // ---- interstitials and rewarded videos ----
 
 void SimulatedAdNetwork::LoadFullscreen(AdFormat format, const std::string& placementId) {
-  const std::string kind(AdFormatName(format));
+  const std::string_view kind = AdFormatName(format);
   if (placementId.empty()) {
-    engine::Log::Error("Ads: " + kind + " load ignored: the placement id is empty");
+    engine::Log::Error(fmt::format("Ads: {} load ignored: the placement id is empty", kind));
     return;
   }
-  FullscreenSlot& slot = Slots(format)[placementId];
+  // Slots are never removed, so the answer below may hold on to this one and its id.
+  auto& [id, slot] = *Slots(format).try_emplace(placementId).first;
   if (slot.loading) return;
   if (slot.ad) {
     // Every load gets an answer: the ad already held is reported again.
@@ -176,19 +186,19 @@ void SimulatedAdNetwork::LoadFullscreen(AdFormat format, const std::string& plac
     return;
   }
   slot.loading = true;
-  Verbose(kind + " " + placementId + ": loading");
+  Verbose("{} {}: loading", kind, placementId);
   LoadResult result = DrawLoad(format, placementId);
-  Later(result.delaySeconds, [this, format, placementId, kind, result = std::move(result)] {
-    FullscreenSlot& done = Slots(format)[placementId];
-    done.loading = false;
+  const float delay = result.delaySeconds;
+  Later(delay, [this, format, kind, id = &id, done = &slot, result = std::move(result)] {
+    done->loading = false;
     if (result.error) {
-      Verbose(kind + " " + placementId + ": failed to load: " + Describe(*result.error));
-      FullscreenCallbacks(format).onAdLoadFailed.Invoke(placementId, *result.error);
+      Verbose("{} {}: failed to load: {}", kind, *id, *result.error);
+      FullscreenCallbacks(format).onAdLoadFailed.Invoke(*id, *result.error);
       return;
     }
-    done.ad = result.ad;
-    Verbose(kind + " " + placementId + ": loaded");
-    FullscreenCallbacks(format).onAdLoaded.Invoke(placementId, *result.ad);
+    done->ad = result.ad;
+    Verbose("{} {}: loaded", kind, *id);
+    FullscreenCallbacks(format).onAdLoaded.Invoke(*id, *result.ad);
   });
 }
 
@@ -201,7 +211,7 @@ bool SimulatedAdNetwork::IsFullscreenReady(AdFormat format, const std::string& p
 void SimulatedAdNetwork::FailDisplay(AdFormat format, const std::string& placementId, ErrorCode code,
                                      std::string message, const AdInfo& info) {
   ErrorInfo error{code, std::move(message), 0.0f};
-  Verbose(std::string(AdFormatName(format)) + " " + placementId + ": failed to display: " + Describe(error));
+  Verbose("{} {}: failed to display: {}", AdFormatName(format), placementId, error);
   Later(0.0f, [this, format, placementId, error = std::move(error), info] {
     FullscreenCallbacks(format).onAdDisplayFailed.Invoke(placementId, error, info);
   });
@@ -247,7 +257,7 @@ void SimulatedAdNetwork::ShowFullscreen(AdFormat format, const std::string& plac
   const float length = showing.lengthSeconds;
   const float earlyCloseAt = showing.closeButtonAt + (length - showing.closeButtonAt) * closeFraction;
   showing_ = std::move(showing);
-  Verbose(std::string(AdFormatName(format)) + " " + placementId + ": showing");
+  Verbose("{} {}: showing", AdFormatName(format), placementId);
 
   // The impression is paid as soon as the ad is on screen, whether or not it is watched.
   Later(0.0f, [this, format, info] {
@@ -278,7 +288,7 @@ void SimulatedAdNetwork::GrantReward(Showing& showing) {
   showing.rewardGranted = true;
   const Reward reward{settings_.reward.label, settings_.reward.amount};
   const AdInfo info = showing.info;
-  Verbose("Rewarded " + info.placementId + ": reward granted");
+  Verbose("Rewarded {}: reward granted", info.placementId);
   callbacks_.rewarded.onAdReceivedReward.Invoke(info.placementId, reward, info);
 }
 
@@ -287,7 +297,7 @@ void SimulatedAdNetwork::FinishShowing(std::uint64_t serial) {
   const AdInfo info = showing_->info;
   // Gone before the callback, so a listener can load and show the next ad at once.
   showing_.reset();
-  Verbose(std::string(AdFormatName(info.format)) + " " + info.placementId + ": hidden");
+  Verbose("{} {}: hidden", AdFormatName(info.format), info.placementId);
   FullscreenCallbacks(info.format).onAdHidden.Invoke(info.placementId, info);
 }
 
@@ -338,7 +348,7 @@ void SimulatedAdNetwork::CreateBanner(const std::string& placementId, BannerPosi
   banner.state.position = position;
   banner.state.background = background;
   if (!created) return;
-  Verbose("Banner " + placementId + ": created at " + std::string(BannerPositionName(position)));
+  Verbose("Banner {}: created at {}", placementId, BannerPositionName(position));
   StartBannerLoad(placementId);
 }
 
@@ -356,7 +366,7 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
   if (banner.loading) return;
   banner.loading = true;
   banner.refreshDue = false;
-  Verbose("Banner " + placementId + ": loading");
+  Verbose("Banner {}: loading", placementId);
   LoadResult result = DrawLoad(AdFormat::Banner, placementId);
   Later(result.delaySeconds, [this, placementId, result = std::move(result)] {
     Banner& done = banners_[placementId];
@@ -364,7 +374,7 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
     ScheduleBannerRefresh(placementId);
     if (result.error) {
       // A failed refresh keeps the ad already in the banner.
-      Verbose("Banner " + placementId + ": failed to load: " + Describe(*result.error));
+      Verbose("Banner {}: failed to load: {}", placementId, *result.error);
       callbacks_.banner.onAdLoadFailed.Invoke(placementId, *result.error);
       return;
     }
@@ -372,7 +382,7 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
     done.state.hasAd = true;
     const bool onScreen = done.state.visible && !done.state.expanded;
     const AdInfo info = *result.ad;
-    Verbose("Banner " + placementId + ": loaded");
+    Verbose("Banner {}: loaded", placementId);
     callbacks_.banner.onAdLoaded.Invoke(placementId, info);
     if (onScreen) callbacks_.banner.onAdRevenuePaid.Invoke(placementId, info);
   });
@@ -399,7 +409,7 @@ void SimulatedAdNetwork::ShowBanner(const std::string& placementId) {
   Banner& banner = it->second;
   if (banner.state.visible) return;
   banner.state.visible = true;
-  Verbose("Banner " + placementId + ": shown");
+  Verbose("Banner {}: shown", placementId);
   if (banner.ad) {
     Later(0.0f, [this, info = *banner.ad] { callbacks_.banner.onAdRevenuePaid.Invoke(info.placementId, info); });
   }
@@ -414,7 +424,7 @@ void SimulatedAdNetwork::HideBanner(const std::string& placementId) {
   }
   if (!it->second.state.visible) return;
   it->second.state.visible = false;
-  Verbose("Banner " + placementId + ": hidden");
+  Verbose("Banner {}: hidden", placementId);
 }
 
 std::vector<BannerState> SimulatedAdNetwork::Banners() const {

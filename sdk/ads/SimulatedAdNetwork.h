@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "engine/core/Random.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdSettings.h"
@@ -95,8 +97,11 @@ class SimulatedAdNetwork final : public IAdNetwork {
     float delaySeconds = 0.0f;
   };
 
-  void Later(float delaySeconds, std::function<void()> fn);
-  void Verbose(const std::string& text) const;
+  // Runs fn after delaySeconds of game time, unless this network is gone by then.
+  template <class F>
+  void Later(float delaySeconds, F fn);
+  template <class... T>
+  void Verbose(fmt::format_string<T...> format, T&&... args) const;
   bool Chance(float rate);
   LoadResult DrawLoad(AdFormat format, const std::string& placementId);
   bool IsKnownPlacement(AdFormat format, const std::string& placementId) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,18 @@ using namespace engine;
 namespace {
 
 // A plain behaviour taking pointer events, like a start button with its own press animation.
+// Journals "down", "up" and "click", after its name when it has one.
 class PressProbe : public Behaviour, public PointerHandler {
  public:
-  explicit PressProbe(std::vector<std::string>* journal) : journal_(journal) {}
-  void OnPointerDown(const PointerEvent&) override { journal_->push_back("down"); }
-  void OnPointerUp(const PointerEvent&) override { journal_->push_back("up"); }
-  void OnPointerClick(const PointerEvent&) override { journal_->push_back("click"); }
+  explicit PressProbe(std::vector<std::string>* journal, std::string name = "")
+      : journal_(journal), prefix_(name.empty() ? "" : name + " ") {}
+  void OnPointerDown(const PointerEvent&) override { journal_->push_back(prefix_ + "down"); }
+  void OnPointerUp(const PointerEvent&) override { journal_->push_back(prefix_ + "up"); }
+  void OnPointerClick(const PointerEvent&) override { journal_->push_back(prefix_ + "click"); }
 
  private:
   std::vector<std::string>* journal_;
+  std::string prefix_;
 };
 
 struct UIInputTest : ::testing::Test {
@@ -259,6 +263,96 @@ TEST_F(UIInputTest, AButtonThatSwitchesScreensClicksOnce) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Next"})) << "the same release does not click the new screen";
   EXPECT_TRUE(input.Tap(*play));
   EXPECT_EQ(clicks, (std::vector<std::string>{"Next", "Play"}));
+}
+
+// A click handler may do anything to the input and the widgets while the click is being sent.
+struct ReentryWidgets {
+  UIInputTest& t;
+  Button* a;
+  PressProbe* aProbe;  // a second handler on A's object, after the button
+  Button* b;
+  int depth = 0;  // how many of A's click listeners are running
+};
+
+struct ReentryCase {
+  const char* name;
+  // Run by A's click listener (after it journals "A").
+  std::function<void(ReentryWidgets&)> duringClick;
+  std::vector<std::string> journal;
+};
+void PrintTo(const ReentryCase& c, std::ostream* os) { *os << c.name; }
+
+class ClickHandlerReentry : public UIInputTest, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(ClickHandlerReentry, TheRestOfTheClickSeesWhatTheHandlerDid) {
+  const ReentryCase& c = GetParam();
+  Button* a = MakeButton("A", {0, 0, 100, 100});
+  auto* aProbe = a->GetGameObject().AddComponent<PressProbe>(&clicks, "A2");
+  Button* b = MakeButton("B", {200, 0, 100, 100});
+  ReentryWidgets widgets{*this, a, aProbe, b};
+  a->onClick.AddListener([&] { c.duringClick(widgets); });
+
+  // A's button took the click before its listener ran, whatever the listener did then.
+  EXPECT_TRUE(input.Tap(*a));
+  EXPECT_EQ(clicks, c.journal);
+  EXPECT_EQ(input.PressedObject(UIInput::kTapPointerId), nullptr);
+
+  // Whatever happened, the input is left as it was: the other button still takes its taps.
+  clicks.clear();
+  EXPECT_TRUE(input.Tap(*b));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickHandlerReentry,
+    ::testing::Values(
+        ReentryCase{"TapsAnotherButton",
+                    [](ReentryWidgets& w) {
+                      w.t.clicks.push_back(w.t.input.Tap(*w.b) ? "B took its tap" : "B missed its tap");
+                    },
+                    {"A2 down", "A2 up", "A", "B", "B took its tap", "A2 click"}},
+        ReentryCase{"TapsItsOwnButtonOnce",
+                    [](ReentryWidgets& w) {
+                      if (w.depth++ == 0)
+                        w.t.clicks.push_back(w.t.input.Tap(*w.a) ? "A took its tap" : "A missed its tap");
+                      --w.depth;
+                    },
+                    {"A2 down", "A2 up", "A", "A2 down", "A2 up", "A", "A2 click", "A took its tap", "A2 click"}},
+        ReentryCase{"DisablesTheOtherHandler",
+                    [](ReentryWidgets& w) { w.aProbe->SetEnabled(false); },
+                    {"A2 down", "A2 up", "A"}},
+        ReentryCase{"DestroysTheOtherHandler",
+                    [](ReentryWidgets& w) { w.t.scene.DestroyImmediate(w.aProbe); },
+                    {"A2 down", "A2 up", "A"}},
+        ReentryCase{"AddsAHandler",
+                    [](ReentryWidgets& w) { w.a->GetGameObject().AddComponent<PressProbe>(&w.t.clicks, "A3"); },
+                    {"A2 down", "A2 up", "A", "A2 click"}},
+        ReentryCase{"HidesItsScreen",
+                    [](ReentryWidgets& w) { w.a->GetGameObject().SetActive(false); },
+                    {"A2 down", "A2 up", "A"}},
+        ReentryCase{"DestroysItsWidget",
+                    [](ReentryWidgets& w) { w.t.scene.DestroyImmediate(&w.a->GetGameObject()); },
+                    {"A2 down", "A2 up", "A"}},
+        ReentryCase{"MakesItsButtonNotInteractable",
+                    [](ReentryWidgets& w) { w.a->SetInteractable(false); },
+                    {"A2 down", "A2 up", "A", "A2 click"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(UIInputTest, APressHandlerMayTapAnotherButton) {
+  // The nested tap uses the same pointer as the tap in progress, before that tap's press is known.
+  Button* a = MakeButton("A", {0, 0, 100, 100});
+  Button* b = MakeButton("B", {200, 0, 100, 100});
+  struct TapOnPress : Behaviour, PointerHandler {
+    UIInput* input = nullptr;
+    Button* other = nullptr;
+    void OnPointerDown(const PointerEvent&) override { input->Tap(*other); }
+  };
+  auto* tapper = a->GetGameObject().AddComponent<TapOnPress>();
+  tapper->input = &input;
+  tapper->other = b;
+  EXPECT_TRUE(input.Tap(*a));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(input.PressedObject(UIInput::kTapPointerId), nullptr);
 }
 
 }  // namespace

@@ -49,6 +49,23 @@ TEST(AdEventTest, ListenersMayChangeTheListWhileCalled) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
 }
 
+TEST(AdEventTest, AListenerMayUnsubscribeItselfAndInvokeAgainWhileCalled) {
+  AdEvent<int> event;
+  std::vector<std::string> calls;
+  SubscriptionId once = 0;
+  // Holds enough to live outside the function's own small buffer.
+  const std::string label(40, 'x');
+  once = event.Subscribe([&, label](int n) {
+    event.Unsubscribe(once);
+    calls.push_back("once " + std::to_string(n) + " " + std::to_string(label.size()));
+    if (n == 1) event.Invoke(2);
+  });
+  event.Subscribe([&](int n) { calls.push_back("always " + std::to_string(n)); });
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"once 1 40", "always 2", "always 1"}));
+  EXPECT_EQ(event.ListenerCount(), 1u);
+}
+
 TEST(AdTypesTest, ErrorCodesHaveTheirNamesAndNumbers) {
   struct Case {
     ErrorCode code;

@@ -663,6 +663,44 @@ TEST_F(SimulatedAdNetworkTest, TheSdkKeyNeverReachesTheLog) {
   EXPECT_EQ(log.Errors(), (Events{"Ads: the network does not know SDK key ****4711; no ad will load"}));
 }
 
+TEST_F(SimulatedAdNetworkTest, VerboseLoggingTellsEveryStep) {
+  settings.verboseLogging = true;
+  Make();
+  engine::LogCapture log;
+  network->SetSdkKey(kKey);
+  network->Initialize({});
+  Advance(1.0f);
+  network->LoadInterstitial("inter-main");
+  network->LoadRewardedAd("reward-other");
+  Advance(1.0f);
+  network->ShowInterstitial("inter-main");
+  network->ShowRewardedAd("reward-main");
+  Advance(6.0f);
+  network->LoadRewardedAd("reward-main");
+  Advance(1.0f);
+  network->ShowRewardedAd("reward-main");
+  Advance(11.0f);
+  network->CreateBanner("banner-main", BannerPosition::TopCenter, engine::Color::Black());
+  network->ShowBanner("banner-main");
+  Advance(1.0f);
+  network->HideBanner("banner-main");
+  EXPECT_EQ(log.Infos(),
+            (Events{"Ads: SDK key set to ****cdef", "Ads: initialising with SDK key ****cdef",
+                    "Ads: initialised (country KR)", "Ads: Interstitial inter-main: loading",
+                    "Ads: Rewarded reward-other: loading",
+                    "Ads: Rewarded reward-other: failed to load: InvalidPlacementId (-5603): no Rewarded placement "
+                    "\"reward-other\" on the network",
+                    "Ads: Interstitial inter-main: loaded", "Ads: Interstitial inter-main: showing",
+                    "Ads: Rewarded reward-main: failed to display: FullscreenAdAlreadyShowing (-23): the Interstitial "
+                    "ad of placement \"inter-main\" is still showing",
+                    "Ads: Interstitial inter-main: hidden", "Ads: Rewarded reward-main: loading",
+                    "Ads: Rewarded reward-main: loaded", "Ads: Rewarded reward-main: showing",
+                    "Ads: Rewarded reward-main: reward granted", "Ads: Rewarded reward-main: hidden",
+                    "Ads: Banner banner-main: created at TopCenter", "Ads: Banner banner-main: loading",
+                    "Ads: Banner banner-main: shown", "Ads: Banner banner-main: loaded",
+                    "Ads: Banner banner-main: hidden"}));
+}
+
 // Plays a fixed session on an uncertain network and writes down what happened when.
 Events PlaySession(std::uint32_t seed) {
   engine::Engine engine;
