@@ -148,6 +148,24 @@ struct BodySlot {
 
 class PhysicsWorldImpl;
 
+// Room in Bullet's working lists for a busy scene from the start (they only ever grow, and keep
+// what they grew to): a running world allocates nothing when a burst of debris brings more bodies
+// and contacts than the scene had so far.
+constexpr int kRoomForBodies = 256;
+constexpr int kRoomForContacts = 1024;
+constexpr std::size_t kRoomForPairs = 1024;
+
+class Solver : public btSequentialImpulseConstraintSolver {
+ public:
+  Solver() {
+    m_tmpSolverBodyPool.reserve(kRoomForBodies);
+    m_tmpSolverContactConstraintPool.reserve(kRoomForContacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(kRoomForContacts);
+    m_orderTmpConstraintPool.reserve(kRoomForContacts);
+    m_orderFrictionConstraintPool.reserve(kRoomForContacts);
+  }
+};
+
 class Dispatcher : public btCollisionDispatcher {
  public:
   Dispatcher(btCollisionConfiguration* configuration, PhysicsWorldImpl* world)
@@ -303,7 +321,7 @@ class PhysicsWorldImpl {
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<bt32BitAxisSweep3> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<Solver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 };
 
@@ -311,7 +329,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                 btCollisionConfiguration* configuration, PhysicsWorldImpl* owner)
-      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {
+    m_collisionObjects.reserve(kRoomForBodies * 4);
+    m_nonStaticRigidBodies.reserve(kRoomForBodies);
+    solverBodies_.reserve(kRoomForBodies);
+    solverManifolds_.reserve(kRoomForContacts);
+  }
 
  protected:
   // Nothing here sleeps (every body is kept awake, the static colliders never wake) and there
@@ -382,8 +405,24 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   dispatcher_->setNearCallback(&NearCallback);
   const btVector3 extent(kWorldHalfExtent, kWorldHalfExtent, kWorldHalfExtent);
   broadphase_ = std::make_unique<bt32BitAxisSweep3>(-extent, extent, kMaxCollisionObjects, nullptr, true);
+  {
+    // The pair cache's tables only grow as pairs are added: add and remove as many stand-in pairs
+    // as a busy scene has, before any filter is set, so that they are grown once and for all.
+    btOverlappingPairCache& pairs = *broadphase_->getOverlappingPairCache();
+    std::vector<btBroadphaseProxy> standIns(64);
+    for (std::size_t i = 0; i < standIns.size(); ++i) {
+      standIns[i].m_uniqueId = static_cast<int>(i) + 1;
+      standIns[i].m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+      standIns[i].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> added;
+    for (std::size_t i = 0; i < standIns.size() && added.size() < kRoomForPairs; ++i)
+      for (std::size_t j = i + 1; j < standIns.size() && added.size() < kRoomForPairs; ++j)
+        if (pairs.addOverlappingPair(&standIns[i], &standIns[j])) added.emplace_back(&standIns[i], &standIns[j]);
+    for (auto [a, b] : added) pairs.removeOverlappingPair(a, b, dispatcher_.get());
+  }
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<Solver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            configuration_.get(), this);
   // Gravity, drag and forces are applied by this world before each step, so Bullet adds none.
