@@ -45,10 +45,10 @@ void SilentBackend::Add(const Record& record) {
 
 int SilentBackend::ClipIndex(const AudioClipPtr& clip) {
   if (!clip || clip->Name().empty()) return kNoClip;
-  const auto it = std::find(clipNames_.begin(), clipNames_.end(), clip->Name());
-  if (it != clipNames_.end()) return static_cast<int>(it - clipNames_.begin());
-  clipNames_.push_back(clip->Name());
-  return static_cast<int>(clipNames_.size() - 1);
+  const auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AudioClipPtr& c) { return c->Name() == clip->Name(); });
+  if (it != clips_.end()) return static_cast<int>(it - clips_.begin());
+  clips_.push_back(clip);
+  return static_cast<int>(clips_.size() - 1);
 }
 
 const std::vector<AudioEvent>& SilentBackend::Events() const {
@@ -56,7 +56,7 @@ const std::vector<AudioEvent>& SilentBackend::Events() const {
   events_.clear();
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const Record& r = records_[(oldest_ + i) % records_.size()];
-    std::string clip = r.clip == kNoClip ? std::string() : clipNames_[static_cast<std::size_t>(r.clip)];
+    std::string clip = r.clip == kNoClip ? std::string() : clips_[static_cast<std::size_t>(r.clip)]->Name();
     events_.emplace_back(r.request, r.voice, std::move(clip), r.volume, r.loop, r.muted);
   }
   eventsStale_ = false;

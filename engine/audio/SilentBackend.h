@@ -39,10 +39,12 @@ void PrintTo(const AudioEvent& event, std::ostream* out);
 // run and the tests make no sound; tests assert on Events().
 //
 // Only the latest kKeptEvents requests are kept, so a long headless run holds a bounded record;
-// once each clip name has been seen, a request allocates nothing.
+// a request allocates nothing.
 class SilentBackend final : public AudioBackend {
  public:
   static constexpr std::size_t kKeptEvents = 1024;
+
+  SilentBackend() { clips_.reserve(64); }
 
   std::string_view Name() const override { return "silent"; }
 
@@ -60,7 +62,7 @@ class SilentBackend final : public AudioBackend {
   void ClearEvents();
 
  private:
-  // A request as written down; the clip is its index in clipNames_ (or kNoClip).
+  // A request as written down; the clip is its index in clips_ (or kNoClip).
   struct Record {
     AudioRequest request = AudioRequest::Play;
     VoiceId voice = 0;
@@ -77,7 +79,8 @@ class SilentBackend final : public AudioBackend {
   // Filled up to kKeptEvents, then a ring whose oldest entry is at oldest_.
   std::vector<Record> records_;
   std::size_t oldest_ = 0;
-  std::vector<std::string> clipNames_;
+  // One clip of each name, held rather than its name copied, so that a new name costs no allocation.
+  std::vector<AudioClipPtr> clips_;
   // Made from records_ when asked for; only tests ask.
   mutable std::vector<AudioEvent> events_;
   mutable bool eventsStale_ = false;
