@@ -169,7 +169,9 @@ class Solver : public btSequentialImpulseConstraintSolver {
 class Dispatcher : public btCollisionDispatcher {
  public:
   Dispatcher(btCollisionConfiguration* configuration, PhysicsWorldImpl* world)
-      : btCollisionDispatcher(configuration), world_(world) {}
+      : btCollisionDispatcher(configuration), world_(world) {
+    m_manifoldsPtr.reserve(kRoomForContacts);
+  }
   PhysicsWorldImpl& World() const { return *world_; }
 
  private:

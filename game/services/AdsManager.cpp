@@ -1,7 +1,11 @@
 #include "services/AdsManager.h"
 
+#include <fmt/format.h>
+
 #include <exception>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Color.h"
@@ -25,7 +29,13 @@ constexpr const char* kBannerOff = "배너 광고를 활성화 했는지 확인 
 
 void Info(std::string_view text) { engine::Log::Info(text); }
 
-std::string CodeName(const ErrorInfo& error) { return std::string(sdk::ads::ErrorCodeName(error.code)); }
+// "<what> failed to ... with error code: <code>", put together without allocating (an ad that
+// fails to load is retried in the middle of a race).
+void InfoFailed(std::string_view what, const ErrorInfo& error) {
+  fmt::memory_buffer line;
+  fmt::format_to(std::back_inserter(line), "{}{}", what, sdk::ads::ErrorCodeName(error.code));
+  Info(std::string_view(line.data(), line.size()));
+}
 
 // The network keeps its listeners after this manager is destroyed; they must then do nothing.
 template <class Fn>
@@ -171,7 +181,7 @@ void AdsManager::RegisterInterstitialCallbacks(sdk::ads::IAdNetwork& network) {
     OnInterstitialLoaded.Fire();
   }));
   callbacks.onAdLoadFailed.Subscribe(Guarded(life, [this](const std::string&, const ErrorInfo& error) {
-    Info("Interstitial failed to load with error code: " + CodeName(error));
+    InfoFailed("Interstitial failed to load with error code: ", error);
     OnInterstitialLoadFailed.Fire();
     Invoke([this] { LoadInterstitial(); }, SHOW_FAILED_RETRY_DELAY);
   }));
@@ -181,7 +191,7 @@ void AdsManager::RegisterInterstitialCallbacks(sdk::ads::IAdNetwork& network) {
   }));
   callbacks.onAdDisplayFailed.Subscribe(
       Guarded(life, [this](const std::string&, const ErrorInfo& error, const AdInfo&) {
-        Info("Interstitial failed to display with error code: " + CodeName(error));
+        InfoFailed("Interstitial failed to display with error code: ", error);
         OnInterstitialDisplayFailed.Fire();
         Invoke([this] { LoadInterstitial(); }, SHOW_FAILED_RETRY_DELAY);
       }));
@@ -264,13 +274,13 @@ void AdsManager::RegisterRewardedCallbacks(sdk::ads::IAdNetwork& network) {
     OnRewardVideoLoaded.Fire();
   }));
   callbacks.onAdLoadFailed.Subscribe(Guarded(life, [this](const std::string&, const ErrorInfo& error) {
-    Info("Rewarded ad failed to load with error code: " + CodeName(error));
+    InfoFailed("Rewarded ad failed to load with error code: ", error);
     OnRewardVideoLoadFailed.Fire();
     RewardedRetry();
   }));
   callbacks.onAdDisplayFailed.Subscribe(
       Guarded(life, [this](const std::string&, const ErrorInfo& error, const AdInfo&) {
-        Info("Rewarded ad failed to display with error code: " + CodeName(error));
+        InfoFailed("Rewarded ad failed to display with error code: ", error);
         OnRewardVideoDisplayFailed.Fire();
         RewardedRetry();
       }));
@@ -356,7 +366,7 @@ void AdsManager::RegisterBannerCallbacks(sdk::ads::IAdNetwork& network) {
     OnBannerLoaded.Fire();
   }));
   callbacks.onAdLoadFailed.Subscribe(Guarded(life, [this](const std::string&, const ErrorInfo& error) {
-    Info("Banner ad failed to load with error code: " + CodeName(error));
+    InfoFailed("Banner ad failed to load with error code: ", error);
     OnBannerLoadFailed.Fire();
   }));
   callbacks.onAdClicked.Subscribe(Guarded(life, [this](const std::string&, const AdInfo&) {
