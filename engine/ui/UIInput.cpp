@@ -142,8 +142,9 @@ Graphic* UIInput::Raycast(Vector2 pixel) const {
     graphicScratch_.clear();
     AppendGraphicsInDrawOrder(*canvas, graphicScratch_);
     for (Graphic* g : graphicScratch_) {
-      if (!g->raycastTarget || !CanvasGroup::GroupsBlockRaycasts(g->GetGameObject())) continue;
-      if (g->GetRectTransform().ContainsCanvasPoint(point)) top = g;
+      // The point first: it rules out most graphics, and the groups above them need not be looked up.
+      if (!g->raycastTarget || !g->GetRectTransform().ContainsCanvasPoint(point)) continue;
+      if (CanvasGroup::GroupsBlockRaycasts(g->GetGameObject())) top = g;
     }
   }
   return top;
