@@ -376,14 +376,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     }
   }
   // Bullet predicts where each body will be for continuous collision and to widen its bounds
-  // over the step; contacts are found at the present pose either way, so only the damping stays.
-  void predictUnconstraintMotion(btScalar timeStep) override {
+  // over the step, and damps velocities; contacts are found at the present pose either way, and
+  // Bullet's damping is zero (drag is applied before the step), so only the pose is kept.
+  void predictUnconstraintMotion(btScalar) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (!body->isStaticOrKinematicObject()) {
-        body->applyDamping(timeStep);
-        body->setInterpolationWorldTransform(body->getWorldTransform());
-      }
+      if (!body->isStaticOrKinematicObject()) body->setInterpolationWorldTransform(body->getWorldTransform());
     }
   }
 
@@ -435,6 +433,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   // sorted by collider: Bullet's sorted copy of the pairs (made, and allocated, every step) would
   // add nothing.
   world_->getDispatchInfo().m_deterministicOverlappingPairs = false;
+  // No continuous collision: a body's bounds need not also cover where it is headed.
+  world_->getDispatchInfo().m_useContinuous = false;
   world_->getSolverInfo().m_numIterations = 10;
   // Room for the touches and events of a busy step from the start: a running world allocates nothing.
   for (auto* list : {&touching_, &touchingNow_}) list->reserve(256);
