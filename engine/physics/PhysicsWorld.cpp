@@ -128,6 +128,8 @@ struct BodySlot {
   Rigidbody* rigidbody = nullptr;
   std::uint64_t id = 0;
   bool inWorld = false;
+  // Given a force while out of the world: it is dropped at the next step, as for one in it.
+  bool forcedOutside = false;
   bool kinematicApplied = false;
   bool massDirty = true;
   float massApplied = 0.0f;
@@ -233,6 +235,7 @@ class PhysicsWorldImpl {
   void Step(float dt);
   void Sync();
   void ColliderChanged() { ++colliderChanges_; }
+  void ForceAdded(Rigidbody& rigidbody);
   int SolverIterations() const { return world_->getSolverInfo().m_numIterations; }
   void SetSolverIterations(int iterations) { world_->getSolverInfo().m_numIterations = std::max(1, iterations); }
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
@@ -254,7 +257,8 @@ class PhysicsWorldImpl {
   long long stepCount = 0;
 
  private:
-  void SyncBody(BodySlot& slot);
+  // Returns whether the body's object is alive and active.
+  bool SyncBody(BodySlot& slot);
   void SyncCollider(ColliderSlot& slot);
   BodySlot* OwnerOf(const Transform& transform);
   bool GeometryUnchanged(const ColliderSlot& slot) const;
@@ -294,6 +298,13 @@ class PhysicsWorldImpl {
   int ignoreRuleCount_ = 0;
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
+  // The bodies in the world or wanted there (object alive and active), in registration order;
+  // worked out again when the scene reports a change or a body comes or goes. Bodies switched
+  // off, such as debris made ahead, cost the step nothing.
+  std::vector<BodySlot*> liveBodies_;
+  std::uint64_t liveSceneChanges_ = static_cast<std::uint64_t>(-1);
+  std::uint64_t liveBodyEpoch_ = 0;
+  std::vector<BodySlot*> forcedOutside_;
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
   // The colliders that are not settled, in registration order.
   std::vector<ColliderSlot*> unsettled_;
@@ -439,6 +450,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   // Room for the touches and events of a busy step from the start: a running world allocates nothing.
   for (auto* list : {&touching_, &touchingNow_}) list->reserve(256);
   touches_.reserve(256);
+  liveBodies_.reserve(kRoomForBodies);
+  forcedOutside_.reserve(kRoomForBodies);
   eventContacts_.reserve(256);
   events_.reserve(64);
 }
@@ -479,6 +492,8 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
   rigidbody.world_ = nullptr;
   if (!slot) return;
   if (slot->inWorld) RemoveBody(*slot);
+  std::erase(liveBodies_, slot);
+  std::erase(forcedOutside_, slot);
   std::erase_if(bodies_, [&](const auto& b) { return b.get() == slot; });
   bodyIndexDirty_ = true;
   ++bodyEpoch_;
@@ -523,9 +538,25 @@ std::uint64_t PhysicsWorldImpl::IdOf(Collider& collider) {
 
 // ---- scene to Bullet ----
 
+void PhysicsWorldImpl::ForceAdded(Rigidbody& rigidbody) {
+  BodySlot* slot = rigidbody.slot_;
+  if (!slot || slot->inWorld || slot->forcedOutside) return;
+  slot->forcedOutside = true;
+  forcedOutside_.push_back(slot);
+}
+
 void PhysicsWorldImpl::Sync() {
-  for (auto& b : bodies_) SyncBody(*b);
   const std::uint64_t sceneChanges = engine_.GetScene().WatchedChanges();
+  if (sceneChanges != liveSceneChanges_ || bodyEpoch_ != liveBodyEpoch_) {
+    // A body may have been switched on or off: look at all.
+    liveSceneChanges_ = sceneChanges;
+    liveBodyEpoch_ = bodyEpoch_;
+    liveBodies_.clear();
+    for (auto& b : bodies_)
+      if (SyncBody(*b) || b->inWorld) liveBodies_.push_back(b.get());
+  } else {
+    for (BodySlot* b : liveBodies_) SyncBody(*b);
+  }
   if (sceneChanges != checkedSceneChanges_ || bodyEpoch_ != checkedBodyEpoch_ ||
       colliderChanges_ != checkedColliderChanges_) {
     // Something may have moved, (de)activated or reshaped a settled collider: look at all.
@@ -542,15 +573,15 @@ void PhysicsWorldImpl::Sync() {
     for (std::size_t i = 0; i < unsettled_.size(); ++i) SyncCollider(*unsettled_[i]);
     std::erase_if(unsettled_, [](const ColliderSlot* c) { return c->settled; });
   }
-  for (auto& b : bodies_)
+  for (BodySlot* b : liveBodies_)
     if (b->inWorld && b->massDirty) ApplyMass(*b);
 }
 
-void PhysicsWorldImpl::SyncBody(BodySlot& slot) {
+bool PhysicsWorldImpl::SyncBody(BodySlot& slot) {
   Rigidbody& rb = *slot.rigidbody;
   if (!rb.IsAlive() || !rb.GetGameObject().ActiveInHierarchy()) {
     if (slot.inWorld) RemoveBody(slot);
-    return;
+    return false;
   }
   const Transform& t = rb.GetTransform();
   const Vector3 position = t.Position();
@@ -567,7 +598,7 @@ void PhysicsWorldImpl::SyncBody(BodySlot& slot) {
   rb.poseRequested_ = false;
   if (!slot.body) CreateBody(slot);
   if (!slot.inWorld) {
-    if (!HasRoom()) return;
+    if (!HasRoom()) return true;
     AddBody(slot);
   }
   if (teleport) Teleport(slot);
@@ -578,6 +609,7 @@ void PhysicsWorldImpl::SyncBody(BodySlot& slot) {
       btVector3(position3[0] ? 0.0f : 1.0f, position3[1] ? 0.0f : 1.0f, position3[2] ? 0.0f : 1.0f));
   slot.body->setAngularFactor(
       btVector3(rotation3[0] ? 0.0f : 1.0f, rotation3[1] ? 0.0f : 1.0f, rotation3[2] ? 0.0f : 1.0f));
+  return true;
 }
 
 BodySlot* PhysicsWorldImpl::OwnerOf(const Transform& transform) {
@@ -1078,7 +1110,12 @@ void PhysicsWorldImpl::Step(float dt) {
 }
 
 void PhysicsWorldImpl::ApplyForces(float dt) {
-  for (auto& slotPtr : bodies_) {
+  for (BodySlot* b : forcedOutside_) {
+    b->forcedOutside = false;
+    if (!b->inWorld) b->rigidbody->ClearForces();
+  }
+  forcedOutside_.clear();
+  for (BodySlot* slotPtr : liveBodies_) {
     BodySlot& slot = *slotPtr;
     Rigidbody& rb = *slot.rigidbody;
     slot.impactVelocity = Vector3(0.0f);
@@ -1109,7 +1146,7 @@ void PhysicsWorldImpl::ApplyForces(float dt) {
 }
 
 void PhysicsWorldImpl::WriteBack() {
-  for (auto& slotPtr : bodies_) {
+  for (BodySlot* slotPtr : liveBodies_) {
     BodySlot& slot = *slotPtr;
     if (!slot.inWorld || slot.kinematicApplied) continue;
     Rigidbody& rb = *slot.rigidbody;
@@ -1348,5 +1385,6 @@ void PhysicsWorld::Register(Collider& collider) {
 }
 void PhysicsWorld::Unregister(Collider& collider) { impl_->Unregister(collider); }
 void PhysicsWorld::ColliderChanged() { impl_->ColliderChanged(); }
+void PhysicsWorld::ForceAdded(Rigidbody& body) { impl_->ForceAdded(body); }
 
 }  // namespace engine

@@ -67,6 +67,7 @@ class PhysicsWorld : public Subsystem {
   friend class Collider;
   friend class Rigidbody;
   void ColliderChanged();
+  void ForceAdded(Rigidbody& body);
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
   void Register(Collider& collider);

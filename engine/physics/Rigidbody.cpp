@@ -49,6 +49,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (isKinematic_) return;
+  if (world_) world_->ForceAdded(*this);
   switch (mode) {
     case ForceMode::Force:
       force_ += force;

@@ -100,6 +100,37 @@ TEST_F(RigidbodyTest, ForcesAddUpWithinAStepAndAreClearedAfterIt) {
   EXPECT_EQ(rb->Velocity().z, afterOne);
 }
 
+// A body out of the world drops what it was given at the next step, as a body in it uses it up.
+TEST_F(RigidbodyTest, AForceGivenWhileSwitchedOffCountsOnlyIfTheBodyIsBackByTheNextStep) {
+  struct Case {
+    std::string name;
+    bool offAtFirst;
+    int stepsOffAfterTheForce;  // steps taken, still off, before switching on
+    float expected;             // speed along z after one step switched on
+  };
+  const Case cases[] = {
+      {"given while on", false, 0, 5.0f},
+      {"given while off, back before the step", true, 0, 5.0f},
+      {"given while off, back a step later", true, 1, 0.0f},
+      {"given while off, back ten steps later", true, 10, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody* rb = Body({0, 0, 0}, false);
+    Steps(1);
+    if (c.offAtFirst) {
+      rb->GetGameObject().SetActive(false);
+      Steps(1);
+    }
+    rb->AddForce({0, 0, 5}, ForceMode::VelocityChange);
+    Steps(c.stepsOffAfterTheForce);
+    rb->GetGameObject().SetActive(true);
+    Steps(1);
+    EXPECT_FLOAT_EQ(rb->Velocity().z, c.expected);
+    scene.DestroyImmediate(&rb->GetGameObject());
+  }
+}
+
 TEST_F(RigidbodyTest, GravityPullsUnlessSwitchedOffAndCanBeChanged) {
   EXPECT_EQ(physics.Gravity(), Vector3(0, -9.81f, 0));
   Rigidbody* falling = Body({0, 10, 0});
