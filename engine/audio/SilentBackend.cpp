@@ -33,7 +33,6 @@ std::string ToString(const AudioEvent& e) {
 void PrintTo(const AudioEvent& event, std::ostream* out) { *out << ToString(event); }
 
 void SilentBackend::Add(const Record& record) {
-  if (records_.capacity() < kKeptEvents) records_.reserve(kKeptEvents);
   if (records_.size() < kKeptEvents) {
     records_.push_back(record);
   } else {

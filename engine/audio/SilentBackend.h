@@ -44,7 +44,10 @@ class SilentBackend final : public AudioBackend {
  public:
   static constexpr std::size_t kKeptEvents = 1024;
 
-  SilentBackend() { clips_.reserve(64); }
+  SilentBackend() {
+    records_.reserve(kKeptEvents);
+    clips_.reserve(64);
+  }
 
   std::string_view Name() const override { return "silent"; }
 

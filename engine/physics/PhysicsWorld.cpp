@@ -299,11 +299,9 @@ class PhysicsWorldImpl {
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   // The bodies in the world or wanted there (object alive and active), in registration order;
-  // worked out again when the scene reports a change or a body comes or goes. Bodies switched
-  // off, such as debris made ahead, cost the step nothing.
+  // worked out again when the scene reports a change or a body comes or goes (the same check as
+  // for settled colliders). Bodies switched off, such as debris made ahead, cost the step nothing.
   std::vector<BodySlot*> liveBodies_;
-  std::uint64_t liveSceneChanges_ = static_cast<std::uint64_t>(-1);
-  std::uint64_t liveBodyEpoch_ = 0;
   std::vector<BodySlot*> forcedOutside_;
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;
   // The colliders that are not settled, in registration order.
@@ -408,6 +406,21 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   static_cast<Dispatcher&>(dispatcher).World().NearPair(pair, dispatcher, info);
 }
 
+// The pair cache's tables only grow as pairs are added: adds and removes as many stand-in pairs as
+// a busy scene has (before any filter is set), so that they are grown once and for all.
+void GrowPairCache(btOverlappingPairCache& pairs, btDispatcher& dispatcher) {
+  std::vector<btBroadphaseProxy> standIns(64);
+  for (std::size_t i = 0; i < standIns.size(); ++i) {
+    standIns[i].m_uniqueId = static_cast<int>(i) + 1;
+    standIns[i].m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    standIns[i].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+  }
+  std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> added;
+  for (std::size_t i = 0; i < standIns.size() && added.size() < kRoomForPairs; ++i)
+    for (std::size_t j = i + 1; j < standIns.size() && added.size() < kRoomForPairs; ++j)
+      if (pairs.addOverlappingPair(&standIns[i], &standIns[j])) added.emplace_back(&standIns[i], &standIns[j]);
+  for (auto [a, b] : added) pairs.removeOverlappingPair(a, b, &dispatcher);
+}
 }  // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
@@ -416,22 +429,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine) : engine_(engine) {
   dispatcher_->setNearCallback(&NearCallback);
   const btVector3 extent(kWorldHalfExtent, kWorldHalfExtent, kWorldHalfExtent);
   broadphase_ = std::make_unique<bt32BitAxisSweep3>(-extent, extent, kMaxCollisionObjects, nullptr, true);
-  {
-    // The pair cache's tables only grow as pairs are added: add and remove as many stand-in pairs
-    // as a busy scene has, before any filter is set, so that they are grown once and for all.
-    btOverlappingPairCache& pairs = *broadphase_->getOverlappingPairCache();
-    std::vector<btBroadphaseProxy> standIns(64);
-    for (std::size_t i = 0; i < standIns.size(); ++i) {
-      standIns[i].m_uniqueId = static_cast<int>(i) + 1;
-      standIns[i].m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-      standIns[i].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
-    }
-    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> added;
-    for (std::size_t i = 0; i < standIns.size() && added.size() < kRoomForPairs; ++i)
-      for (std::size_t j = i + 1; j < standIns.size() && added.size() < kRoomForPairs; ++j)
-        if (pairs.addOverlappingPair(&standIns[i], &standIns[j])) added.emplace_back(&standIns[i], &standIns[j]);
-    for (auto [a, b] : added) pairs.removeOverlappingPair(a, b, dispatcher_.get());
-  }
+  GrowPairCache(*broadphase_->getOverlappingPairCache(), *dispatcher_);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   solver_ = std::make_unique<Solver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -547,18 +545,16 @@ void PhysicsWorldImpl::ForceAdded(Rigidbody& rigidbody) {
 
 void PhysicsWorldImpl::Sync() {
   const std::uint64_t sceneChanges = engine_.GetScene().WatchedChanges();
-  if (sceneChanges != liveSceneChanges_ || bodyEpoch_ != liveBodyEpoch_) {
+  const bool sceneOrBodiesChanged = sceneChanges != checkedSceneChanges_ || bodyEpoch_ != checkedBodyEpoch_;
+  if (sceneOrBodiesChanged) {
     // A body may have been switched on or off: look at all.
-    liveSceneChanges_ = sceneChanges;
-    liveBodyEpoch_ = bodyEpoch_;
     liveBodies_.clear();
     for (auto& b : bodies_)
       if (SyncBody(*b) || b->inWorld) liveBodies_.push_back(b.get());
   } else {
     for (BodySlot* b : liveBodies_) SyncBody(*b);
   }
-  if (sceneChanges != checkedSceneChanges_ || bodyEpoch_ != checkedBodyEpoch_ ||
-      colliderChanges_ != checkedColliderChanges_) {
+  if (sceneOrBodiesChanged || colliderChanges_ != checkedColliderChanges_) {
     // Something may have moved, (de)activated or reshaped a settled collider: look at all.
     checkedSceneChanges_ = sceneChanges;
     checkedBodyEpoch_ = bodyEpoch_;
@@ -596,7 +592,6 @@ bool PhysicsWorldImpl::SyncBody(BodySlot& slot) {
   rb.writtenPosition_ = position;
   rb.writtenRotation_ = rotation;
   rb.poseRequested_ = false;
-  if (!slot.body) CreateBody(slot);
   if (!slot.inWorld) {
     if (!HasRoom()) return true;
     AddBody(slot);

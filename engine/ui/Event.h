@@ -13,8 +13,8 @@ namespace engine {
 // again: each Invoke works on the list as it was when the call began.
 //
 // An Invoke allocates nothing: instead of copying the list, it walks the entries there were when
-// it began, and a listener removed meanwhile stays in place, still called, until the outermost
-// Invoke ends. Each function has a place of its own, so one that adds listeners while it runs is
+// it began, and a listener removed meanwhile stays in place (still called by the Invokes already
+// under way) until the list is next changed with no Invoke running. Each function has a place of its own, so one that adds listeners while it runs is
 // not moved under its own feet.
 template <class... Args>
 class Event {
@@ -41,6 +41,7 @@ class Event {
   // Returns an id for RemoveListener; an empty function is ignored (id 0).
   ListenerId AddListener(Listener listener) {
     if (!listener) return 0;
+    Prune();
     listeners_.push_back({++lastId_, std::make_unique<Listener>(std::move(listener))});
     return lastId_;
   }
@@ -64,11 +65,9 @@ class Event {
     const std::uint64_t invoke = ++invokes_;
     const std::size_t count = listeners_.size();
     struct Done {
-      const Event& event;
-      ~Done() {
-        if (--event.invoking_ == 0) const_cast<Event&>(event).Prune();
-      }
-    } done{*this};
+      int& invoking;
+      ~Done() { --invoking; }
+    } done{invoking_};
     for (std::size_t i = 0; i < count; ++i) {
       const Entry& e = listeners_[i];
       // Removed before this Invoke began: not in its list.

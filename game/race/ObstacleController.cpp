@@ -13,7 +13,6 @@ engine::GameObject* ObstacleController::CopyDebris(const engine::GameObject& deb
 }
 
 void ObstacleController::Start() {
-  if (prepared_) return;
   const engine::GameObject* debris = Prefab_ExplosionObj.Get();
   if (!debris) return;  // reported if the obstacle is ever broken
   // Made active, so that its parts wake up and register now, then switched off before its
@@ -25,7 +24,6 @@ void ObstacleController::Start() {
 
 void ObstacleController::OnDestroy() {
   if (engine::GameObject* unused = prepared_.Get()) GetScene().Destroy(unused);
-  prepared_.Reset();
 }
 
 void ObstacleController::StartDestroy() {
