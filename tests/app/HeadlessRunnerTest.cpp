@@ -193,25 +193,36 @@ std::map<int, double> StageBounds() {
   return bounds;
 }
 
-TEST(HeadlessBots, BothComputerRacersFinishEveryShippedStageWithinItsBound) {
+TEST(HeadlessBots, EveryShippedStageHasABound) {
   const std::map<int, double> bounds = StageBounds();
   ASSERT_EQ(bounds.size(), 30u) << "the stage table of docs/tables.md";
-  for (const auto& [stage, bound] : bounds) {
-    SCOPED_TRACE("stage " + std::to_string(stage));
-    TempPrefs prefs("korvane-headless", "bound");
-    // A player who stays behind, so that both computer racers run to the end; the game's own
-    // rules end the race 5 s after their finishes.
-    HeadlessOptions options = Options(prefs, stage, BotStrategy::Slowest);
-    options.runOut.reset();
-    const RaceResult race = RunHeadless(options).races.at(0);
-    for (const char* racer : {"AI_1", "AI_2"}) {
-      const std::optional<double> time = race.FinishOf(racer);
-      EXPECT_TRUE(time.has_value()) << racer << " did not finish: " << DescribeRace(1, race);
-      if (time) {
-        EXPECT_LE(*time, bound) << racer;
-      }
+  for (int stage = 1; stage <= 30; ++stage) EXPECT_TRUE(bounds.count(stage)) << "stage " << stage << " has no bound";
+}
+
+// One case per stage, so that the stages run side by side.
+class StageSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(StageSweep, BothComputerRacersFinishWithinTheStagesBound) {
+  const int stage = GetParam();
+  const std::map<int, double> bounds = StageBounds();
+  const auto bound = bounds.find(stage);
+  ASSERT_NE(bound, bounds.end()) << "stage " << stage << " is not in the stage table of docs/tables.md";
+  TempPrefs prefs("korvane-headless");
+  // A player who stays behind, so that both computer racers run to the end; the game's own
+  // rules end the race 5 s after their finishes.
+  HeadlessOptions options = Options(prefs, stage, BotStrategy::Slowest);
+  options.runOut.reset();
+  const RaceResult race = RunHeadless(options).races.at(0);
+  for (const char* racer : {"AI_1", "AI_2"}) {
+    const std::optional<double> time = race.FinishOf(racer);
+    EXPECT_TRUE(time.has_value()) << racer << " did not finish: " << DescribeRace(1, race);
+    if (time) {
+      EXPECT_LE(*time, bound->second) << racer;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedStages, StageSweep, ::testing::Range(1, 31),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
 
 }  // namespace
