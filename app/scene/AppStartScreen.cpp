@@ -8,7 +8,8 @@
 namespace Korvane::parts {
 
 engine::Button* BuildAppStartScreen(engine::Scene& scene, const UiRoot& root) {
-  engine::Button* startButton = AddButton(scene, "StartButton", root.appStart, kMiddle, {0, 0}, {540, 960}, "AppStart_BG");
+  engine::Button* startButton =
+      AddButton(scene, "StartButton", root.appStart, kMiddle, {0, 0}, {540, 960}, "AppStart_BG");
   startButton->GetGameObject().GetComponent<engine::Image>()->GetRectTransform().StretchToParent();
   AddText(scene, "StartButton Caption", root.appStart, kBottom, {0, 200}, {400, 60}, "TAP TO START", 32);
   return startButton;

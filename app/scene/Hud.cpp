@@ -52,19 +52,21 @@ TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* 
     button->onClick.AddListener(onButtons(slot.click));
     *slot.button = button;
     *slot.face = button->GetGameObject().GetComponent<engine::Image>();
-    GameObject* overlay = Widget(scene, std::string("GO_CoolTime") + slot.name, &button->GetGameObject(), kMiddle,
-                                 {0, 0}, {140, 140});
+    GameObject* overlay =
+        Widget(scene, std::string("GO_CoolTime") + slot.name, &button->GetGameObject(), kMiddle, {0, 0}, {140, 140});
     engine::Image* gauge = AddImage(scene, std::string("Image_CoolTime_") + slot.name, overlay, kMiddle, {0, 0},
                                     {140, 140}, "CoolTime_Gauge");
     gauge->type = engine::ImageType::Filled;
     *slot.gauge = gauge;
-    *slot.number = AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0}, {140, 140}, "", 48);
+    *slot.number =
+        AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0}, {140, 140}, "", 48);
     *slot.overlay = overlay;
     overlay->SetActive(false);
   }
   buttons->GageColorDepth = {Color::FromBytes(90, 200, 90, 160), Color::FromBytes(240, 200, 60, 160),
                              Color::FromBytes(230, 70, 60, 160)};
-  buttons->TextColorDepth = {Color::FromBytes(90, 200, 90), Color::FromBytes(240, 200, 60), Color::FromBytes(230, 70, 60)};
+  buttons->TextColorDepth = {Color::FromBytes(90, 200, 90), Color::FromBytes(240, 200, 60),
+                             Color::FromBytes(230, 70, 60)};
   for (const char* form : kFormNames) {
     buttons->Transform_Disable.push_back(std::string("Form_") + form + "_Off");
     buttons->Transform_Enable.push_back(std::string("Form_") + form + "_On");

@@ -58,7 +58,8 @@ RacerBody BuildRacerBody(engine::Scene& scene, const std::string& name, float la
   r.center = &pivot->GetTransform();
   BuildFormModels(scene, pivot, name, paint, r.models);
   r.animator = r.models.front()->AddComponent<engine::Animator>(std::move(controller));
-  r.booster = Effect(scene, name + " BoosterEffect", r.root, {0, 0, -1.2f}, TrailLook(Color::FromBytes(255, 150, 40), 40.0f));
+  r.booster =
+      Effect(scene, name + " BoosterEffect", r.root, {0, 0, -1.2f}, TrailLook(Color::FromBytes(255, 150, 40), 40.0f));
   r.booster->GetTransform().SetLocalEulerAngles({0, 180, 0});  // the trail streams backwards
   r.cloud = Effect(scene, name + " CloudEffect", r.root, {0, -0.4f, 0},
                    BurstLook(Color::FromBytes(235, 235, 240), 16, 0.6f, 3.0f, 0.8f, 0.0f));
@@ -85,7 +86,8 @@ Racers BuildRacers(engine::Scene& scene, GameObject* endPoint) {
   player->CenterTrf = human.center;
   player->GameStartPoint = human.start;
   // Where the player is put when the computer racers end the race: just past the finish.
-  player->PlayerResultPoint = &Child(scene, "PlayerResultPoint", endPoint, {kPlayerLaneX, kRacerY, 6.0f})->GetTransform();
+  player->PlayerResultPoint =
+      &Child(scene, "PlayerResultPoint", endPoint, {kPlayerLaneX, kRacerY, 6.0f})->GetTransform();
   player->BoosterEffect = human.booster;
   player->CloudEffect = human.cloud;
   player->HumanAnimator = human.animator;

@@ -25,8 +25,8 @@ ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root) {
   auto* roulette = AddButton(scene, "Roulette_RewardBtn", rewardPanel, kMiddle, {0, 40}, {320, 90}, "Button_AD");
   ui->Roulette_RewardBtn = roulette;
   ui->Roulette_RewardImage = roulette->GetGameObject().GetComponent<engine::Image>();
-  ui->Roulette_Btn_Text = AddText(scene, "Roulette_Btn_Text", &roulette->GetGameObject(), kMiddle, {0, 0}, {320, 90},
-                                  "REWARD x1");
+  ui->Roulette_Btn_Text =
+      AddText(scene, "Roulette_Btn_Text", &roulette->GetGameObject(), kMiddle, {0, 0}, {320, 90}, "REWARD x1");
   screen.noThanks = AddButton(scene, "Result_NoThaksBtn", rewardPanel, kMiddle, {0, -60}, {240, 60}, "", "NO THANKS");
   // Leaving the result screen: save, rebuild the stage now current and go back to the title.
   screen.noThanks->onClick.AddListener(root.OnUI(&UIManager::OnGoTitleFromResult));

@@ -22,7 +22,8 @@ engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 40}, {400, 24});
   const engine::ParticleSettings sparkle =
       BurstLook(engine::Color::FromBytes(255, 240, 150), 12, 0.5f, 120.0f, 10.0f, 0.0f);
-  ui->Effect_BoosterSlider = Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, sparkle);
+  ui->Effect_BoosterSlider =
+      Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, sparkle);
   ui->Effect_TransformSlider =
       Effect(scene, "Effect_TransformSlider", &ui->Slider_Transform->GetGameObject(), {0, 0, 0}, sparkle);
   ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 90}, {400, 40}, "LV 1");
@@ -31,8 +32,8 @@ engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   auto* adUpgrade = AddButton(scene, "Button_AD_Upgrade", ability, kBottom, {110, 50}, {200, 70}, "Button_AD");
   ui->Button_Normal_Upgrade = upgrade;
   ui->Button_AD_Upgrade = adUpgrade;
-  ui->ButtonText_UpgradeGold = AddText(scene, "ButtonText_UpgradeGold", &upgrade->GetGameObject(), kMiddle, {0, 0},
-                                       {200, 70}, "0");
+  ui->ButtonText_UpgradeGold =
+      AddText(scene, "ButtonText_UpgradeGold", &upgrade->GetGameObject(), kMiddle, {0, 0}, {200, 70}, "0");
   ui->ButtonText_AD_UpgradeGold =
       AddText(scene, "ButtonText_AD_UpgradeGold", &adUpgrade->GetGameObject(), kMiddle, {0, 0}, {200, 70}, "FREE");
   auto* gameStart =
