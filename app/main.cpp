@@ -1,5 +1,6 @@
-// korvane: the game. Without options it loads the game data and reports what it found;
-// `korvane --headless` plays whole races in the real scene without a window, a bot at the wheel.
+// korvane: the game. Without options it opens the game's window; `korvane --headless` plays
+// whole races in the real scene without a window, a bot at the wheel; `korvane --summary` loads
+// the game data and reports what it found.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -13,11 +14,13 @@
 
 #include "GameScene.h"
 #include "HeadlessRunner.h"
+#include "Replay.h"
 #include "data/TableAssets.h"
 #include "data/TableManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "window/WindowGame.h"
 
 namespace {
 
@@ -27,12 +30,25 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The assets are found from where the executable is, never from where it was built: beside it
+// (a build folder, an unpacked archive) or in the install prefix's share/korvane.
+std::string FindAssets() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path dir = exe.parent_path();
+  for (const std::filesystem::path& candidate : {dir / "assets", dir.parent_path() / "share" / "korvane" / "assets"})
+    if (std::filesystem::is_directory(candidate / "tables", ec)) return candidate.string();
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto processStart = Clock::now();
   CLI::App app{"Korvane: race against two computer racers, switching forms to suit the terrain ahead.", "korvane"};
   app.set_version_flag("--version", std::string("korvane ") + KORVANE_VERSION);
-  std::string prefsPath, assetsDir = KORVANE_DEFAULT_ASSETS;
+  std::string prefsPath, assetsDir = FindAssets();
   app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)");
   app.add_option("--assets", assetsDir, "The game's assets folder")->check(CLI::ExistingDirectory);
   // Whole numbers from 1: a stage, a count of races.
@@ -45,21 +61,42 @@ int main(int argc, char** argv) {
         return std::string();
       },
       "NUMBER>=1");
-  bool headless = false;
-  int stage = 0, races = 1;
+  bool headless = false, summary = false, gles = false, verbose = false, keepRunningUnfocused = false;
+  int stage = 0, races = 1, drawEvery = 1;
   std::uint32_t seed = 1;
-  std::string eventsPath, botName = "best";
+  std::string eventsPath, botName = "best", recordPath, replayPath, scriptPath, frameStatsPath;
   auto* headlessFlag = app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
+  auto* summaryFlag = app.add_flag("--summary", summary, "Load the game data, print what it holds and quit (no window)")
+                          ->excludes(headlessFlag);
+  app.add_flag("--verbose", verbose, "Show the information lines on the console too (the log file always has them)");
+  auto* glesFlag = app.add_flag("--gles", gles, "Draw with an OpenGL ES 3.0 context, as a phone does")->excludes(headlessFlag);
+  app.add_flag("--keep-running-unfocused", keepRunningUnfocused,
+               "Do not pause the game when the window loses the focus")->excludes(headlessFlag);
+  auto* recordOption = app.add_option("--record", recordPath, "Write the player's inputs by game frame to this file")
+                           ->excludes(headlessFlag);
+  auto* replayOption = app.add_option("--replay", replayPath,
+                                      "Play the inputs of a file written by --record (with --headless: without a window)")
+                           ->excludes(recordOption);
+  auto* scriptOption = app.add_option("--script", scriptPath,
+                                      "Drive the game by a script of inputs, waits and screenshots at game times")
+                           ->excludes(headlessFlag)
+                           ->excludes(replayOption);
+  app.add_option("--draw-every", drawEvery, "With --script: draw one game frame in this many (and each screenshot's)")
+      ->check(fromOne)
+      ->needs(scriptOption);
+  app.add_option("--frame-stats", frameStatsPath,
+                 "Write frame times, allocations per drawn frame in a race and the start-up time to this file (JSON)")
+      ->excludes(headlessFlag);
+  (void)glesFlag;
+  (void)summaryFlag;
   app.add_option("--stage", stage, "With --headless: the stage to play, from 1 (stored as the player's stage)")
       ->check(fromOne)
       ->needs(headlessFlag);
   app.add_option("--races", races, "With --headless: how many races to play (default 1)")
       ->check(fromOne)
       ->needs(headlessFlag);
-  app.add_option("--seed", seed, "With --headless: the seed of the engine and of the simulated ad network (default 1)")
-      ->needs(headlessFlag);
-  app.add_option("--events", eventsPath, "With --headless: write what happened to this file, one JSON object a line")
-      ->needs(headlessFlag);
+  app.add_option("--seed", seed, "The seed of the engine and of the simulated ad network (default 1)");
+  app.add_option("--events", eventsPath, "Write what happened to this file, one JSON object a line");
   app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead), never (never switches) "
                  "or slowest (the worst form, no booster)")
       ->check(CLI::IsMember({"best", "never", "slowest"}))
@@ -77,9 +114,51 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (assetsDir.empty()) {
+    std::cerr << "korvane: the game's assets are not beside the executable nor in its install prefix; "
+                 "name them with --assets FOLDER\n";
+    return 2;
+  }
+
   const std::filesystem::path dataFolder = engine::Prefs::DataFolder();
-  engine::Log::Init(dataFolder / "korvane.log");
+  // The window shows the player warnings and errors only; the runs without one keep every line.
+  const bool window = !headless && !summary;
+  engine::Log::Init(dataFolder / "korvane.log", verbose || !window);
   engine::Log::Info(fmt::format("Korvane {} starting; data folder {}", KORVANE_VERSION, dataFolder.string()));
+
+  if (headless && !replayPath.empty()) {
+    Korvane::EventLog events;
+    try {
+      const Korvane::Replay replay = Korvane::Replay::Read(replayPath);
+      const double seconds = Korvane::PlayReplayHeadless(replay, assetsDir, eventsPath.empty() ? nullptr : &events);
+      if (!eventsPath.empty()) events.WriteTo(eventsPath);
+      std::cout << fmt::format("replay: {} game frames ({:.1f} s of game time)\n", replay.endFrame, seconds);
+    } catch (const Korvane::ReplayError& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 2;
+    } catch (const std::exception& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+
+  if (window) {
+    Korvane::WindowGameOptions run;
+    run.assetsDir = assetsDir;
+    if (!prefsPath.empty()) run.prefsPath = prefsPath;
+    run.seed = seed;
+    run.gles = gles;
+    run.pauseOnFocusLoss = !keepRunningUnfocused;
+    if (!recordPath.empty()) run.recordFile = recordPath;
+    if (!replayPath.empty()) run.replayFile = replayPath;
+    if (!scriptPath.empty()) run.scriptFile = scriptPath;
+    run.drawEvery = drawEvery;
+    if (!eventsPath.empty()) run.eventsFile = eventsPath;
+    if (!frameStatsPath.empty()) run.frameStatsFile = frameStatsPath;
+    run.processStart = processStart;
+    return Korvane::RunWindowGame(run);
+  }
 
   if (headless) {
     Korvane::HeadlessOptions run;
@@ -188,7 +267,7 @@ int main(int argc, char** argv) {
             << fmt::format("  cool-time levels: {}\n", tableManager->Ability_CoolTime_List->size())
             << fmt::format("  loaded in {:.2f} ms (text {:.2f} ms, table manager {:.2f} ms)\n", assetsMs + sceneMs, assetsMs,
                            sceneMs)
-            << "Play races headless with: korvane --headless --stage 1 --races 3\n";
+            << "Play in a window with: korvane; races without one: korvane --headless --stage 1 --races 3\n";
   engine.SendApplicationQuit();
   return 0;
 }

@@ -34,8 +34,10 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Error) logger->flush();
 }
 
-void Log::Init(const std::filesystem::path& logFile) {
-  std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
+void Log::Init(const std::filesystem::path& logFile, bool consoleInfo) {
+  auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  console->set_level(consoleInfo ? spdlog::level::info : spdlog::level::warn);
+  std::vector<spdlog::sink_ptr> sinks{console};
   std::error_code ec;
   if (logFile.has_parent_path()) std::filesystem::create_directories(logFile.parent_path(), ec);
   std::string fileProblem;

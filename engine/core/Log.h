@@ -20,7 +20,8 @@ struct LogLine {
 class Log {
  public:
   // Console plus a log file (its folder is created). Safe to call again to move the file.
-  static void Init(const std::filesystem::path& logFile);
+  // The file gets every line; the console only errors unless consoleInfo.
+  static void Init(const std::filesystem::path& logFile, bool consoleInfo = true);
   // No console or file output; captures still see every line.
   static void InitForTests();
   static void Info(std::string_view text);

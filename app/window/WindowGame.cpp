@@ -1,0 +1,356 @@
+#include "window/WindowGame.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "EventLog.h"
+#include "GameSession.h"
+#include "InputScript.h"
+#include "Replay.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/sdl/PlatformHaptics.h"
+#include "engine/platform/sdl/SdlMixerBackend.h"
+#include "engine/platform/sdl/Window.h"
+#include "window/AllocationCounter.h"
+#ifdef KORVANE_HAS_RENDERER
+#include "engine/render/Renderer.h"
+#endif
+
+namespace Korvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Without vsync a frame lasts at least this long: the loop sleeps the rest, it never spins.
+constexpr auto kMinFrame = std::chrono::microseconds(16667);
+// After a stall (a dragged window, a debugger) the game does not race to catch up.
+constexpr int kMaxFramesPerDraw = 5;
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return {};
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The prefs file as one JSON line for a replay ("{}" when there is none yet or it is unreadable:
+// the game then starts from nothing, as it would itself).
+std::string PrefsAsOneLine(const fs::path& file) {
+  const nlohmann::json json = nlohmann::json::parse(ReadWhole(file), nullptr, false);
+  return json.is_object() ? json.dump() : std::string("{}");
+}
+
+struct FrameStats {
+  std::vector<float> frameMs;        // drawing frames: events, game frames, draw, swap; no sleep
+  std::vector<std::uint32_t> allocations;  // per drawn frame while a race runs
+  double firstFrameMs = -1.0;        // process start to the first frame drawn
+  std::string firstScreen;
+
+  void Write(const fs::path& file, bool vsync, const std::string& gl) const {
+    std::vector<float> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double q) {
+      return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))];
+    };
+    std::uint64_t allocTotal = 0, allocMax = 0;
+    for (std::uint32_t a : allocations) {
+      allocTotal += a;
+      allocMax = std::max<std::uint64_t>(allocMax, a);
+    }
+    const nlohmann::json json = {
+        {"frames", frameMs.size()},
+        {"frame_ms_median", at(0.5)},
+        {"frame_ms_p99", at(0.99)},
+        {"frame_ms_max", sorted.empty() ? 0.0 : sorted.back()},
+        {"first_frame_ms", firstFrameMs},
+        {"first_screen", firstScreen},
+        {"race_frames", allocations.size()},
+        {"race_allocations_per_frame_mean",
+         CountsAllocations() ? nlohmann::json(allocations.empty() ? 0.0 : double(allocTotal) / allocations.size())
+                             : nlohmann::json()},
+        {"race_allocations_per_frame_max", CountsAllocations() ? nlohmann::json(allocMax) : nlohmann::json()},
+        {"vsync", vsync},
+        {"gl", gl},
+    };
+    std::ofstream out(file, std::ios::trunc);
+    out << json.dump(2) << "\n";
+    if (!out) engine::Log::Error(fmt::format("Cannot write the frame statistics to {}", file.string()));
+  }
+};
+
+using engine::Log;
+
+// Runs the script's commands as their game time comes.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(std::vector<ScriptCommand> commands, std::string fileName)
+      : commands_(std::move(commands)), fileName_(std::move(fileName)) {}
+
+  bool Done() const { return next_ >= commands_.size(); }
+  bool Failed() const { return failed_; }
+  // A shot is due this frame: the frame is drawn and saved to this file.
+  std::optional<fs::path> TakeShot() { return std::exchange(shot_, std::nullopt); }
+
+  // Before each game frame, at game time now.
+  void Run(double now, GameSession& session, engine::Window& window) {
+    using K = ScriptCommand::Kind;
+    while (!Done()) {
+      const ScriptCommand& c = commands_[next_];
+      const double due = c.relative ? last_ + c.at : c.at;
+      if (now + 1e-9 < due) return;
+      if (c.kind == K::Wait) {
+        if (session.Screen() != c.text) {
+          if (now - due > c.timeout) Fail(c, fmt::format("the screen is \"{}\" after {} s, not \"{}\"", session.Screen(), c.timeout, c.text));
+          else return;
+        }
+        last_ = now;
+        ++next_;
+        continue;
+      }
+      last_ = now;
+      ++next_;
+      switch (c.kind) {
+        case K::Tap: window.PushMouseClick(c.point); break;
+        case K::Touch: window.PushFingerTap(c.point); break;
+        case K::Key: window.PushKey(c.key); break;
+        case K::Shot: shot_ = c.text; break;
+        case K::Expect:
+          if (session.Screen() != c.text) Fail(c, fmt::format("the screen is \"{}\", not \"{}\"", session.Screen(), c.text));
+          break;
+        case K::Background: window.PushBackground(true); break;
+        case K::Foreground: window.PushBackground(false); break;
+        case K::FocusLost: window.PushFocus(false); break;
+        case K::FocusGained: window.PushFocus(true); break;
+        case K::Close: window.PushQuit(); break;
+        case K::Wait: break;
+      }
+      if (c.kind == K::Shot) return;  // one shot a frame
+    }
+  }
+
+ private:
+  void Fail(const ScriptCommand& c, const std::string& what) {
+    std::cerr << "korvane: " << fileName_ << ":" << c.line << ": " << what << "\n";
+    failed_ = true;
+    next_ = commands_.size();
+  }
+
+  std::vector<ScriptCommand> commands_;
+  std::string fileName_;
+  std::size_t next_ = 0;
+  double last_ = 0.0;
+  bool failed_ = false;
+  std::optional<fs::path> shot_;
+};
+
+}  // namespace
+
+int RunWindowGame(const WindowGameOptions& options) {
+  // The files that steer the run are read first: a bad one is told before any window opens.
+  std::optional<Replay> replay;
+  std::optional<ScriptPlayer> script;
+  try {
+    if (options.replayFile) replay = Replay::Read(*options.replayFile);
+    if (options.scriptFile) script.emplace(ReadInputScript(*options.scriptFile), options.scriptFile->string());
+  } catch (const std::exception& e) {
+    std::cerr << "korvane: " << e.what() << "\n";
+    return 2;
+  }
+
+  const fs::path dataFolder = engine::Prefs::DataFolder();
+  // A replay plays on preferences of its own: the player's progress is not touched.
+  std::optional<fs::path> prefsPath = options.prefsPath;
+  if (replay) {
+    prefsPath = fs::temp_directory_path() / fmt::format("korvane-replay-{}.json", ::getpid());
+    std::ofstream(*prefsPath, std::ios::trunc) << replay->prefsJson << "\n";
+  }
+  const fs::path prefsFile = prefsPath.value_or(engine::Prefs::DefaultPath());
+
+  engine::WindowOptions windowOptions;
+  windowOptions.title = "Korvane";
+  windowOptions.gles = options.gles;
+  windowOptions.stateFile = dataFolder / "window.json";
+  if (replay) {
+    windowOptions.width = static_cast<int>(replay->size.x);
+    windowOptions.height = static_cast<int>(replay->size.y);
+  }
+  windowOptions.fixedSize = replay || script;
+  std::string problem;
+  std::unique_ptr<engine::Window> window = engine::Window::Open(windowOptions, problem);
+  if (!window) {
+    std::cerr << "korvane: cannot open the game window: " << problem << "\n"
+              << "  (without a display, play races with: korvane --headless)\n";
+    return 1;
+  }
+  Log::Info(fmt::format("Window {}x{} (drawable {}x{}), {}, vsync {}", window->Size().x, window->Size().y,
+                        window->DrawableSize().x, window->DrawableSize().y, window->GlVersion(),
+                        window->HasVsync() ? "on" : "off (frames paced by sleeping)"));
+
+#ifdef KORVANE_HAS_RENDERER
+  std::unique_ptr<engine::Renderer> renderer =
+      engine::Renderer::Create(engine::RendererOptions{.gles = options.gles, .assetsDir = options.assetsDir});
+  if (!renderer) {
+    std::cerr << "korvane: the renderer could not start (see " << (dataFolder / "korvane.log").string() << ")\n";
+    return 1;
+  }
+#endif
+
+  EventLog events;
+  const std::string startPrefs = options.recordFile ? PrefsAsOneLine(prefsFile) : std::string();
+  int exitCode = 0;
+  FrameStats stats;
+  {
+    GameSession session(SessionOptions{.assetsDir = options.assetsDir,
+                                       .prefsPath = prefsPath,
+                                       .seed = replay ? replay->seed : options.seed,
+                                       .pauseOnFocusLoss = options.pauseOnFocusLoss,
+                                       .events = options.eventsFile ? &events : nullptr});
+    engine::Engine& engine = session.Engine();
+    engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SdlMixerBackend>());
+    engine.Get<engine::Haptics>().UseBackend(engine::MakePlatformHaptics());
+    const engine::Vector2 startSize = replay ? replay->size : window->DrawableSize();
+    try {
+      session.Build(startSize);
+    } catch (const std::exception& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 1;
+    }
+
+    Replay record;
+    record.seed = options.seed;
+    record.size = startSize;
+    record.prefsJson = startPrefs;
+    std::size_t nextReplayed = 0;
+
+    const auto apply = [&](const engine::InputEvent& event) {
+      if (options.recordFile && IsReplayed(event)) record.inputs.push_back({session.Frame(), event});
+      session.Apply(event);
+    };
+
+    bool running = true;
+    auto last = Clock::now();
+    double owed = 0.0;
+    bool drewFirst = false;
+    while (running) {
+      const auto frameStart = Clock::now();
+      engine::InputEvent event;
+      while (window->Poll(event)) {
+        using T = engine::InputEvent::Type;
+        if (event.type == T::Quit) {
+          running = false;
+          continue;
+        }
+        // A replay's own inputs stand for the player's; the window's size still follows the window.
+        if (replay && IsReplayed(event) && event.type != T::Resized) continue;
+        if (replay && event.type == T::Resized) {
+          session.Resize(event.size);
+          continue;
+        }
+        apply(event);
+      }
+
+      // How many game frames this drawing frame advances: one with a script (its times are game
+      // times); as much time as passed otherwise.
+      int frames = 1;
+      if (!script) {
+        owed += std::chrono::duration<double>(frameStart - last).count();
+        frames = std::min(kMaxFramesPerDraw, static_cast<int>(owed / kGameFrame));
+        owed = frames == kMaxFramesPerDraw ? 0.0 : owed - frames * kGameFrame;
+      }
+      last = frameStart;
+      const bool racing = session.Screen() == "InGame";
+      const std::uint64_t allocationsBefore = AllocationCount();
+      for (int i = 0; i < frames && running; ++i) {
+        // Script times count game frames, which go on while the game is paused.
+        if (script) script->Run(static_cast<double>(session.Frame()) * kGameFrame, session, *window);
+        if (replay) {
+          while (nextReplayed < replay->inputs.size() && replay->inputs[nextReplayed].frame == session.Frame())
+            session.Apply(replay->inputs[nextReplayed++].event);
+          if (session.Frame() >= replay->endFrame) {
+            running = false;
+            break;
+          }
+        }
+        session.Step();
+        if (session.QuitRequested()) running = false;
+      }
+      const std::optional<fs::path> shot = script ? script->TakeShot() : std::nullopt;
+      const bool draw = !script || shot || session.Frame() % std::max(1, options.drawEvery) == 0 || !drewFirst;
+      if (draw) {
+        const engine::Vector2 drawable = window->DrawableSize();
+#ifdef KORVANE_HAS_RENDERER
+        renderer->Draw(engine, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+        if (shot && !renderer->SaveScreenshot(*shot)) exitCode = 1;
+#else
+        (void)drawable;
+        if (shot) {
+          std::cerr << "korvane: no renderer in this build: no screenshot " << shot->string() << "\n";
+          exitCode = 1;
+        }
+#endif
+        window->Swap();
+        const auto frameEnd = Clock::now();
+        if (!drewFirst) {
+          drewFirst = true;
+          stats.firstFrameMs = Ms(frameEnd - options.processStart);
+          stats.firstScreen = session.Screen();
+        }
+        stats.frameMs.push_back(static_cast<float>(Ms(frameEnd - frameStart)));
+        if (racing && session.Screen() == "InGame")
+          stats.allocations.push_back(static_cast<std::uint32_t>(AllocationCount() - allocationsBefore));
+      }
+      // A script ends the game once its last command has run (and its last shot is taken).
+      if (script && script->Done()) running = false;
+      if (!script) {
+        const auto elapsed = Clock::now() - frameStart;
+        if (elapsed < kMinFrame) std::this_thread::sleep_for(kMinFrame - elapsed);
+      }
+    }
+    if (script && script->Failed()) exitCode = 1;
+    record.endFrame = session.Frame();
+    // The game's own quit: it saves the progress, mid-race too.
+    session.Quit();
+    if (options.recordFile) {
+      try {
+        record.Write(*options.recordFile);
+      } catch (const std::exception& e) {
+        std::cerr << "korvane: " << e.what() << "\n";
+        exitCode = 1;
+      }
+    }
+  }
+  if (options.eventsFile) {
+    try {
+      events.WriteTo(*options.eventsFile);
+    } catch (const std::exception& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      exitCode = 1;
+    }
+  }
+  if (options.frameStatsFile) stats.Write(*options.frameStatsFile, window->HasVsync(), window->GlVersion());
+  if (replay) {
+    std::error_code ec;
+    fs::remove(*prefsPath, ec);
+  }
+  return exitCode;
+}
+
+}  // namespace Korvane
