@@ -35,7 +35,7 @@
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIStateMachine.h"
 #include "race/Artificial_Intelligence_Controller.h"
-#include "race/BoxLook.h"
+#include "engine/render/BoxLook.h"
 #include "race/CameraManager.h"
 #include "race/GameManager.h"
 #include "race/MapManager.h"
@@ -100,7 +100,7 @@ GameObject* Child(engine::Scene& scene, const std::string& name, GameObject* par
 // One coloured box of a form model.
 void Box(engine::Scene& scene, GameObject* model, const std::string& name, Vector3 size, Vector3 center, Color color) {
   GameObject* part = Child(scene, name, model, center);
-  auto* look = part->AddComponent<BoxLook>();
+  auto* look = part->AddComponent<engine::BoxLook>();
   look->Size = size;
   look->Color = color;
 }
