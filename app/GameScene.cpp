@@ -13,12 +13,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/BoxLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIStateMachine.h"
 #include "race/Artificial_Intelligence_Controller.h"
-#include "race/BoxLook.h"
 #include "race/GameManager.h"
 #include "race/PlayerController.h"
 #include "scene/SceneBuilders.h"
@@ -70,7 +70,7 @@ namespace {
 // One coloured box of a form model.
 void Box(engine::Scene& scene, GameObject* model, const std::string& name, Vector3 size, Vector3 center, Color color) {
   GameObject* part = Child(scene, name, model, center);
-  auto* look = part->AddComponent<BoxLook>();
+  auto* look = part->AddComponent<engine::BoxLook>();
   look->Size = size;
   look->Color = color;
 }
