@@ -25,9 +25,7 @@
 #include "engine/platform/sdl/SdlMixerBackend.h"
 #include "engine/platform/sdl/Window.h"
 #include "window/AllocationCounter.h"
-#ifdef KORVANE_HAS_RENDERER
 #include "engine/render/Renderer.h"
-#endif
 
 namespace Korvane {
 
@@ -204,14 +202,12 @@ int RunWindowGame(const WindowGameOptions& options) {
                         window->DrawableSize().x, window->DrawableSize().y, window->GlVersion(),
                         window->HasVsync() ? "on" : "off (frames paced by sleeping)"));
 
-#ifdef KORVANE_HAS_RENDERER
   std::unique_ptr<engine::Renderer> renderer =
       engine::Renderer::Create(engine::RendererOptions{.gles = options.gles, .assetsDir = options.assetsDir});
   if (!renderer) {
     std::cerr << "korvane: the renderer could not start (see " << (dataFolder / "korvane.log").string() << ")\n";
     return 1;
   }
-#endif
 
   EventLog events;
   const std::string startPrefs = options.recordFile ? PrefsAsOneLine(prefsFile) : std::string();
@@ -296,16 +292,8 @@ int RunWindowGame(const WindowGameOptions& options) {
       const bool draw = !script || shot || session.Frame() % std::max(1, options.drawEvery) == 0 || !drewFirst;
       if (draw) {
         const engine::Vector2 drawable = window->DrawableSize();
-#ifdef KORVANE_HAS_RENDERER
         renderer->Draw(engine, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
         if (shot && !renderer->SaveScreenshot(*shot)) exitCode = 1;
-#else
-        (void)drawable;
-        if (shot) {
-          std::cerr << "korvane: no renderer in this build: no screenshot " << shot->string() << "\n";
-          exitCode = 1;
-        }
-#endif
         window->Swap();
         const auto frameEnd = Clock::now();
         if (!drewFirst) {
