@@ -140,6 +140,7 @@ class Session {
     }
     Game().RunOutRace = options_.runOut.has_value();
     bot_.emplace(engine_, refs_, options_.strategy, log_);
+    bot_->SetHeldForm(options_.heldForm);
     SubscribeToAds();
 
     Phase phase = Phase::AppStart;
@@ -182,6 +183,7 @@ class Session {
             // The computer racers' own ending of a lost race, once the run-out is over.
             refs_.player->OnGameEnd(false);
           } else {
+            if (options_.onRacingFrame && refs_.player && refs_.player->PlayerMoveSwitch) options_.onRacingFrame(engine_, refs_);
             bot_->Act();
           }
           break;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,11 @@ struct HeadlessOptions {
   int races = 1;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
+  // The form BotStrategy::HoldForm keeps.
+  int heldForm = -1;
+  // Called after every frame of a race while the player's racer is racing, with the engine and
+  // the scene (for checks that watch the race as it runs).
+  std::function<void(engine::Engine&, const GameSceneRefs&)> onRacingFrame;
   // A race still running after this much game time is abandoned through the pause menu.
   double raceTimeLimit = 600.0;
   // Once a race is decided (the player crosses the end line, or both computer racers have), the
