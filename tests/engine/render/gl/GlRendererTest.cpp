@@ -40,8 +40,10 @@ class GlRendererTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     ASSERT_TRUE(context_.Ready()) << "no GL context for the renderer tests: " << context_.Error();
     engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.prefsPath = prefs_.path});
+    engine::LogCapture log;
     renderer_ = engine::Renderer::Create({.gles = GetParam(), .assetsDir = KORVANE_ASSETS_DIR});
-    ASSERT_NE(renderer_, nullptr) << "the renderer's shaders must build in this dialect";
+    ASSERT_NE(renderer_, nullptr) << "the renderer must start in this dialect: "
+                                  << (log.Lines().empty() ? "" : log.Lines().back().text);
   }
 
   engine::Camera* AddCamera(Vector3 position, Vector3 target) {
