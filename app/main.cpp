@@ -33,7 +33,12 @@ int main(int argc, char** argv) {
   CLI::App app{"Korvane: race against two computer racers, switching forms to suit the terrain ahead.", "korvane"};
   app.set_version_flag("--version", std::string("korvane ") + KORVANE_VERSION);
   std::string prefsPath, assetsDir = KORVANE_DEFAULT_ASSETS;
-  app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)");
+  // An empty path would quietly mean the default file, the player's real progress.
+  const CLI::Validator notEmpty(
+      [](std::string& text) { return text.empty() ? std::string("expected a file path, got an empty one") : std::string(); },
+      "PATH");
+  app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)")
+      ->check(notEmpty);
   app.add_option("--assets", assetsDir, "The game's assets folder")->check(CLI::ExistingDirectory);
   // Whole numbers from 1: a stage, a count of races.
   const CLI::Validator fromOne(
@@ -175,10 +180,11 @@ int main(int argc, char** argv) {
   engine::Log::Info(fmt::format("Tables read in {:.2f} ms, loaded by the table manager in {:.2f} ms", assetsMs, sceneMs));
 
   const auto& stages = *tableManager->Map_Wave_List;
-  std::size_t shortest = SIZE_MAX, longest = 0;
-  for (const auto& track : tableManager->WaveMapIndexList) {
-    shortest = std::min(shortest, track.size());
-    longest = std::max(longest, track.size());
+  std::size_t shortest = 0, longest = 0;
+  for (std::size_t i = 0; i < tableManager->WaveMapIndexList.size(); ++i) {
+    const std::size_t length = tableManager->WaveMapIndexList[i].size();
+    shortest = i == 0 ? length : std::min(shortest, length);
+    longest = std::max(longest, length);
   }
   std::cout << fmt::format("Korvane {}\n", KORVANE_VERSION)
             << fmt::format("  stages:           {} (tracks of {} to {} segments)\n", stages.size(), shortest, longest)

@@ -87,7 +87,8 @@ class GameManager : public MonoSingleton<GameManager> {
   const Table_Map_Wave& CurrentWaveData();
   void SetCurrentWaveData(const Table_Map_Wave& data) { MapWaveData = data; }
 
-  // Reads the five progress keys (missing keys give a first launch's values).
+  // Reads the five progress keys (missing keys give a first launch's values); a stage or a
+  // level the tables do not have is brought into range, with one warning.
   void PlayerDataLoad();
   // Writes the stage, both ability levels and the gold, and flushes the store.
   void PlayerDataSave();
@@ -153,6 +154,7 @@ class GameManager : public MonoSingleton<GameManager> {
   template <class F>
   void ForEachComputerRacer(const char* step, F&& f);
   bool adsSubscribed_ = false;
+  void BringProgressIntoRange();
   // PlayerDataLoad has run, so the fields hold the player's progress.
   bool progressLoaded_ = false;
 };
