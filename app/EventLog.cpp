@@ -16,6 +16,7 @@ void EventLog::Add(const std::string& kind, nlohmann::json fields) {
   line["event"] = kind;
   for (auto& [key, value] : fields.items()) line[key] = std::move(value);
   lines_.push_back(line.dump());
+  if (listener_) listener_(kind, line);
 }
 
 void EventLog::WriteTo(const std::filesystem::path& file) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,13 @@ class EventLog {
 
   static double Round(double seconds);
 
+  // Hears every event as it is added, with its fields (for a watcher of a run in progress).
+  using Listener = std::function<void(const std::string& kind, const nlohmann::json& line)>;
+  void SetListener(Listener listener) { listener_ = std::move(listener); }
+
  private:
   std::vector<std::string> lines_;
+  Listener listener_;
 };
 
 }  // namespace Korvane

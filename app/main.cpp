@@ -69,6 +69,16 @@ int main(int argc, char** argv) {
                  "or slowest (the worst form, no booster)")
       ->check(CLI::IsMember({"best", "never", "slowest"}))
       ->needs(headlessFlag);
+  std::string buyName = "cheapest";
+  int multiplierEvery = 2;
+  app.add_option("--buy", buyName, "With --headless: what the bot buys on the title screen while its gold lasts: "
+                 "cheapest (the cheaper next level), booster or cooltime (that one first), none")
+      ->check(CLI::IsMember({"cheapest", "booster", "cooltime", "none"}))
+      ->needs(headlessFlag);
+  app.add_option("--multiplier-every", multiplierEvery, "With --headless: take the roulette's rewarded video on every "
+                 "N-th result screen, 0 never (default 2)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(headlessFlag);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -96,6 +106,8 @@ int main(int argc, char** argv) {
     run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
                    : botName == "slowest" ? Korvane::BotStrategy::Slowest
                                           : Korvane::BotStrategy::BestForm;
+    run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
+    run.meta.multiplierEvery = multiplierEvery;
     // A file that cannot be written is found out before the races are run, not after.
     if (!eventsPath.empty()) {
       std::ofstream probe(eventsPath, std::ios::app);
@@ -147,6 +159,10 @@ int main(int argc, char** argv) {
                              finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(),
                              report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
                              report.errorLines);
+    std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
+                             "videos asked for, {} interstitials\n",
+                             report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
+                             report.multipliersAsked, report.interstitialsShown);
     bool timedOut = false;
     for (const auto& race : report.races) timedOut = timedOut || race.timedOut;
     return timedOut ? 1 : 0;

@@ -148,6 +148,28 @@ void GameManager::PlayerDataSave() {
   prefs.Save();
 }
 
+void GameManager::AddGold(int64_t amount) {
+  if (amount <= 0) return;
+  const int64_t total = static_cast<int64_t>(std::max<int32_t>(Player_Gold, 0)) + amount;
+  Player_Gold = static_cast<int32_t>(std::min<int64_t>(total, kMaxGold));
+}
+
+bool GameManager::SpendGold(int64_t price) {
+  if (price < 0 || Player_Gold < price) return false;
+  Player_Gold = static_cast<int32_t>(Player_Gold - price);
+  return true;
+}
+
+void GameManager::ResetProgress() {
+  WaveNumber = 0;
+  Player_BoosterLevel = 1;
+  Player_CoolTime_Level = 1;
+  Player_Gold = 0;
+  VibrationState = true;
+  AD_SkipMode = false;
+  progressLoaded_ = false;
+}
+
 void GameManager::OnGameInitialize() {
   Guarded("stage record", [this] {
     MapWaveData.reset();
