@@ -111,6 +111,28 @@ std::vector<Layer> Layers(std::string_view icon) {
                          {-0.47f, -0.65f}, {-0.31f, -0.1f}, {-0.76f, 0.25f}, {-0.19f, 0.26f}});
     }}};
   }
+  if (icon == "dial") {
+    // The upper half of a wheel, for a rectangle twice as wide as high (the icon is stretched
+    // over it): eight wedges in the racers' and the buttons' colours inside a gold rim, a white
+    // hub on the bottom edge. In icon space the half wheel is an ellipse, so points are mapped
+    // back to a circle first.
+    const Rgba colours[] = {{1.0f, 0.54f, 0.0f, 1}, {0.24f, 0.49f, 1.0f, 1}, {0.65f, 0.3f, 1.0f, 1}, {0.35f, 0.78f, 0.35f, 1}};
+    const auto round = [](P p) { return P(p.x, (p.y + 1.0f) * 0.5f); };
+    std::vector<Layer> layers = {{[round](P p) { return Circle(round(p), {0, 0}, 0.98f); }, {0.85f, 0.6f, 0.1f, 1}}};
+    for (int i = 0; i < 8; ++i) {
+      const float a0 = static_cast<float>(i) * glm::pi<float>() / 8.0f;
+      layers.push_back({[a0, round](P p) {
+                          const P q = round(p);
+                          const float a = std::atan2(q.y, q.x) - a0;
+                          const float outside = a >= 0.0f && a <= glm::pi<float>() / 8.0f ? -1.0f : 1.0f;
+                          return std::max(Circle(q, {0, 0}, 0.88f), outside * 0.02f);
+                        },
+                        colours[i % 4]});
+    }
+    layers.push_back({[round](P p) { return Circle(round(p), {0, 0}, 0.14f); }, white});
+    return layers;
+  }
+  if (icon == "needle") return {{[](P p) { return Polygon(p, {{-0.45f, 0.7f}, {0.45f, 0.7f}, {0.0f, -0.8f}}) - 0.05f; }}};
   if (icon == "arrow_up")
     return {{[](P p) { return Union(Polygon(p, {{-0.6f, 0.0f}, {0.0f, 0.7f}, {0.6f, 0.0f}}), Box(p, {0, -0.3f}, {0.2f, 0.4f})); }}};
   return {};

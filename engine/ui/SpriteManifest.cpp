@@ -46,7 +46,7 @@ std::optional<Color> ParseHexColor(std::string_view text) {
 const std::initializer_list<std::string_view>& SpriteManifest::IconNames() {
   static const std::initializer_list<std::string_view> names = {
       "pause", "close", "gear", "play", "sound_on", "sound_off", "vibrate_on", "vibrate_off", "coin", "gift", "bolt",
-      "video", "home", "star", "arrow_up"};
+      "video", "home", "star", "arrow_up", "dial", "needle"};
   return names;
 }
 
@@ -113,9 +113,9 @@ SpriteManifest SpriteManifest::Parse(std::string_view text, const std::string& f
         if (std::find(known.begin(), known.end(), icon) == known.end())
           fail(line, fmt::format("{} \"{}\" is not an icon the game draws", where("icon"), icon));
         def.icon = icon;
-      } else if (field == "dropShadow") {
-        if (!value.is_boolean()) fail(line, where("dropShadow") + " must be true or false");
-        def.dropShadow = value.get<bool>();
+      } else if (field == "dropShadow" || field == "stretchIcon") {
+        if (!value.is_boolean()) fail(line, where(field.c_str()) + " must be true or false");
+        (field == "dropShadow" ? def.dropShadow : def.stretchIcon) = value.get<bool>();
       } else {
         fail(line, fmt::format("sprite \"{}\": unknown field \"{}\"", name, field));
       }

@@ -35,6 +35,8 @@ struct SpriteDef {
   std::string icon;
   Color ink = Color::White();
   float iconInset = 0.18f;
+  // The icon fills the largest square in the rectangle, or stretches over all of it.
+  bool stretchIcon = false;
   // A soft drop shadow below the shape.
   bool dropShadow = false;
 };

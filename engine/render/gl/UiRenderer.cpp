@@ -384,7 +384,7 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
   if (!def->icon.empty()) {
     if (auto it = icons_.find(def->icon); it != icons_.end()) {
       const Color ink = isShadow ? color : Mul(Color(color.r, color.g, color.b, color.a), def->ink);
-      Quad(Inset(Square(at), def->iconInset), ink, 1, 0, 1, &it->second, &image);
+      Quad(Inset(def->stretchIcon ? at : Square(at), def->iconInset), ink, 1, 0, 1, &it->second, &image);
     }
   }
 }

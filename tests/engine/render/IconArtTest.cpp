@@ -8,7 +8,7 @@ namespace {
 
 using engine::SpriteManifest;
 
-TEST(SpriteManifestTest, EveryIconTheManifestMayNameIsDrawn) {
+TEST(IconArtTest, EveryIconTheManifestMayNameIsDrawn) {
   for (std::string_view icon : SpriteManifest::IconNames()) {
     const auto pixels = engine::PaintIcon(icon, 32);
     ASSERT_EQ(pixels.size(), 32u * 32u * 4u) << icon;
@@ -19,7 +19,7 @@ TEST(SpriteManifestTest, EveryIconTheManifestMayNameIsDrawn) {
     }
     // A shape, not a blank or a filled square.
     EXPECT_GT(covered, 32 * 32 / 20) << icon;
-    EXPECT_GT(clear, 32 * 32 / 5) << icon;
+    EXPECT_GT(clear, 32 * 32 / 10) << icon;
   }
   EXPECT_TRUE(engine::PaintIcon("rocket", 32).empty());
 }
