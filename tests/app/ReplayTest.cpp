@@ -1,0 +1,155 @@
+#include "Replay.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "EventLog.h"
+#include "InputScript.h"
+
+using namespace Korvane;
+using ::testing::HasSubstr;
+
+namespace {
+
+using T = engine::InputEvent::Type;
+
+TEST(Replay, WritesAndReadsBackEveryKindOfInput) {
+  Replay replay;
+  replay.seed = 42;
+  replay.size = {720.0f, 1280.0f};
+  replay.prefsJson = R"({"values":{"WaveNumber":{"int":3}},"version":1})";
+  const auto input = [](std::int64_t frame, T type) {
+    Replay::Input i;
+    i.frame = frame;
+    i.event.type = type;
+    return i;
+  };
+  Replay::Input down = input(3, T::PointerDown);
+  down.event.pixel = {270.25f, 812.5f};
+  down.event.pointerId = 2;
+  Replay::Input key = input(9, T::KeyDown);
+  key.event.key = engine::Key::Space;
+  Replay::Input pad = input(9, T::PadButtonDown);
+  pad.event.padButton = engine::PadButton::DpadLeft;
+  Replay::Input resize = input(11, T::Resized);
+  resize.event.size = {600.0f, 900.0f};
+  replay.inputs = {down, key, pad, input(10, T::Background), input(10, T::Foreground), resize,
+                   input(12, T::FocusLost), input(12, T::FocusGained)};
+  replay.endFrame = 40;
+  const auto file = std::filesystem::temp_directory_path() / ("korvane-replay-test-" + std::to_string(::getpid()));
+  replay.Write(file);
+  const Replay back = Replay::Read(file);
+  std::filesystem::remove(file);
+
+  EXPECT_EQ(back.seed, 42u);
+  EXPECT_EQ(back.size, replay.size);
+  EXPECT_EQ(back.prefsJson, replay.prefsJson);
+  EXPECT_EQ(back.endFrame, 40);
+  ASSERT_EQ(back.inputs.size(), replay.inputs.size());
+  for (std::size_t i = 0; i < back.inputs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const engine::InputEvent &a = back.inputs[i].event, &b = replay.inputs[i].event;
+    EXPECT_EQ(back.inputs[i].frame, replay.inputs[i].frame);
+    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(a.pixel, b.pixel);
+    EXPECT_EQ(a.pointerId, b.pointerId);
+    EXPECT_EQ(a.key, b.key);
+    EXPECT_EQ(a.padButton, b.padButton);
+    EXPECT_EQ(a.size, b.size);
+  }
+}
+
+TEST(Replay, ABadFileIsToldByItsNameAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "r.replay:1: empty"},
+      {"a replay\n", "r.replay:1: not a replay"},
+      {"korvane-replay 7\n", "r.replay:1: replay version \"7\""},
+      {"korvane-replay 1\nseed -1\n", "r.replay:2: \"seed\" takes one whole number"},
+      {"korvane-replay 1\n# a comment\nsize 0 960\n", "r.replay:3: \"size\" takes"},
+      {"korvane-replay 1\nprefs [1]\n", "r.replay:2: \"prefs\" takes the preferences as one JSON object"},
+      {"korvane-replay 1\n5 key Space\n3 key Space\n", "r.replay:3: frame 3 comes after frame 5"},
+      {"korvane-replay 1\n5 down 1 2\n", "r.replay:2: \"down\" takes X Y POINTER"},
+      {"korvane-replay 1\n5 key Tab\n", "r.replay:2: \"key\" takes a key name, not \"Tab\""},
+      {"korvane-replay 1\n5 pad Z\n", "r.replay:2: \"pad\" takes a pad button name, not \"Z\""},
+      {"korvane-replay 1\n5 jump\n", "r.replay:2: unknown input \"jump\""},
+      {"korvane-replay 1\nspeed 3\n", "r.replay:2: unknown line \"speed\""},
+      {"korvane-replay 1\n5 key Space\n", "r.replay:2: no \"end\" line"},
+      {"korvane-replay 1\n9 end\n10 key Space\n", "r.replay:3: nothing may follow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      Replay::Parse(c.text, "r.replay");
+      ADD_FAILURE() << "no error";
+    } catch (const ReplayError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+  }
+  EXPECT_THROW(Replay::Read("/no/such/file.replay"), ReplayError);
+}
+
+// The same inputs at the same frames give the same race: two plays of one replay write the
+// same events, and the keys reach the race.
+TEST(Replay, PlayingItTwiceWithoutAWindowGivesTheSameEvents) {
+  std::string text = "korvane-replay 1\nseed 3\nsize 540 960\nprefs {}\n30 key Enter\n120 key Enter\n";
+  for (int frame = 300; frame < 900; frame += 90) text += std::to_string(frame) + " key " + std::to_string(frame / 90 % 3 + 1) + "\n";
+  text += "600 background\n660 foreground\n900 end\n";
+  const Replay replay = Replay::Parse(text, "race.replay");
+  EventLog first, second;
+  PlayReplayHeadless(replay, KORVANE_ASSETS_DIR, &first);
+  PlayReplayHeadless(replay, KORVANE_ASSETS_DIR, &second);
+  EXPECT_EQ(first.Lines(), second.Lines());
+  std::string all;
+  for (const std::string& line : first.Lines()) all += line + "\n";
+  EXPECT_THAT(all, HasSubstr("\"InGame\""));
+  EXPECT_THAT(all, HasSubstr("\"paused\""));
+  EXPECT_THAT(all, HasSubstr("\"resumed\""));
+  EXPECT_THAT(all, HasSubstr("\"quit\""));
+}
+
+TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
+  const std::vector<ScriptCommand> commands = ParseInputScript(
+      "0.5 tap 0.5 0.85  # the start button\n+1 touch 0 1\n+0.2 key esc\n+0 shot a.png\n+0 wait Result 90\n"
+      "+0 expect InGame\n1 background\n+1 foreground\n+1 focus-lost\n+1 focus-gained\n+1 close\n",
+      "s.txt");
+  using K = ScriptCommand::Kind;
+  ASSERT_EQ(commands.size(), 11u);
+  EXPECT_EQ(commands[0].kind, K::Tap);
+  EXPECT_FALSE(commands[0].relative);
+  EXPECT_EQ(commands[0].point, engine::Vector2(0.5f, 0.85f));
+  EXPECT_TRUE(commands[1].relative);
+  EXPECT_EQ(commands[2].key, engine::Key::Escape);
+  EXPECT_EQ(commands[3].text, "a.png");
+  EXPECT_EQ(commands[4].kind, K::Wait);
+  EXPECT_EQ(commands[4].timeout, 90.0);
+  EXPECT_EQ(commands[10].kind, K::Close);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"soon tap 0.5 0.5\n", "s.txt:1: \"soon\" is not a time"},
+      {"\n1 tap 1.5 0.5\n", "s.txt:2: \"tap\" takes a point from 0 to 1"},
+      {"1 key Tab\n", "s.txt:1: unknown key \"Tab\""},
+      {"1 shot\n", "s.txt:1: \"shot\" takes 1 argument"},
+      {"1 wait Title -3\n", "s.txt:1: the timeout"},
+      {"1 fly\n", "s.txt:1: unknown command \"fly\""},
+      {"1\n", "s.txt:1: a time needs a command"},
+  };
+  for (const auto& [text, message] : bad) {
+    SCOPED_TRACE(text);
+    try {
+      ParseInputScript(text, "s.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), HasSubstr(message));
+    }
+  }
+}
+
+}  // namespace
