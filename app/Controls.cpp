@@ -18,27 +18,39 @@ using engine::PadButton;
 
 std::optional<GameAction> ActionOfKey(Key key) {
   switch (key) {
-    case Key::Digit1: case Key::Left: return GameAction::TransformLeft;
-    case Key::Digit2: case Key::Down: return GameAction::TransformCenter;
-    case Key::Digit3: case Key::Right: return GameAction::TransformRight;
+    case Key::Digit1:
+    case Key::Left: return GameAction::TransformLeft;
+    case Key::Digit2:
+    case Key::Down: return GameAction::TransformCenter;
+    case Key::Digit3:
+    case Key::Right: return GameAction::TransformRight;
     case Key::Space: return GameAction::Booster;
-    case Key::Escape: case Key::P: case Key::Back: return GameAction::Pause;
+    case Key::Escape:
+    case Key::P:
+    case Key::Back: return GameAction::Pause;
     case Key::Enter: return GameAction::Confirm;
     case Key::M: return GameAction::Mute;
-    case Key::Up: case Key::Other: break;
+    case Key::Up:
+    case Key::Other: break;
   }
   return std::nullopt;
 }
 
 std::optional<GameAction> ActionOfPadButton(PadButton button, bool racing) {
   switch (button) {
-    case PadButton::X: case PadButton::DpadLeft: return GameAction::TransformLeft;
+    case PadButton::X:
+    case PadButton::DpadLeft: return GameAction::TransformLeft;
     case PadButton::A: return racing ? GameAction::TransformCenter : GameAction::Confirm;
     case PadButton::DpadDown: return GameAction::TransformCenter;
-    case PadButton::B: case PadButton::DpadRight: return GameAction::TransformRight;
-    case PadButton::Y: case PadButton::LeftShoulder: case PadButton::RightShoulder: return GameAction::Booster;
-    case PadButton::Start: case PadButton::Back: return GameAction::Pause;
-    case PadButton::DpadUp: case PadButton::Other: break;
+    case PadButton::B:
+    case PadButton::DpadRight: return GameAction::TransformRight;
+    case PadButton::Y:
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder: return GameAction::Booster;
+    case PadButton::Start:
+    case PadButton::Back: return GameAction::Pause;
+    case PadButton::DpadUp:
+    case PadButton::Other: break;
   }
   return std::nullopt;
 }
@@ -123,6 +135,12 @@ void Controls::UseDevice(Device device) {
       label->text = device == Device::Pad ? hint.pad : hint.key;
       label->GetGameObject().SetActive(device != Device::Pointer && !label->text.empty());
     }
+}
+
+std::vector<engine::Text*> Controls::KeyHints() const {
+  std::vector<engine::Text*> labels;
+  for (const Hint& hint : hints_) labels.push_back(hint.label.Get());
+  return labels;
 }
 
 void Controls::AddKeyHints(engine::Scene& scene) {

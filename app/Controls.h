@@ -42,6 +42,8 @@ class Controls {
   Device LastDevice() const { return lastDevice_; }
   // Small key labels on the buttons, shown while the keyboard or a pad was the last thing used.
   void AddKeyHints(engine::Scene& scene);
+  // The hint labels, in the order: left, centre, right, booster, pause, start, claim, resume.
+  std::vector<engine::Text*> KeyHints() const;
 
  private:
   bool Tap(const engine::Handle<engine::Button>& button);

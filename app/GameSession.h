@@ -57,6 +57,8 @@ class GameSession {
   bool Paused() const { return paused_; }
   std::string Screen() const;
   const GameSceneRefs& Refs() const { return refs_; }
+  // Made by Build.
+  Controls& GetControls() { return *controls_; }
 
  private:
   void Pause(bool paused);

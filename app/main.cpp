@@ -1,8 +1,8 @@
 // korvane: the game. Without options it opens the game's window; `korvane --headless` plays
 // whole races in the real scene without a window, a bot at the wheel; `korvane --summary` loads
 // the game data and reports what it found.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -51,9 +51,12 @@ int main(int argc, char** argv) {
   std::string prefsPath, assetsDir = FindAssets();
   // An empty path would quietly mean the default file, the player's real progress.
   const CLI::Validator notEmpty(
-      [](std::string& text) { return text.empty() ? std::string("expected a file path, got an empty one") : std::string(); },
+      [](std::string& text) {
+        return text.empty() ? std::string("expected a file path, got an empty one") : std::string();
+      },
       "PATH");
-  app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)")
+  app.add_option("--prefs", prefsPath,
+                 "The preferences file holding the player's progress (default: in the user's data folder)")
       ->check(notEmpty);
   app.add_option("--assets", assetsDir, "The game's assets folder")->check(CLI::ExistingDirectory);
   // Whole numbers from 1: a stage, a count of races.
@@ -71,18 +74,22 @@ int main(int argc, char** argv) {
   std::uint32_t seed = 1;
   std::string eventsPath, botName = "best", recordPath, replayPath, scriptPath, frameStatsPath;
   int heldForm = -1;
-  auto* headlessFlag = app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
+  auto* headlessFlag =
+      app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
   auto* summaryFlag = app.add_flag("--summary", summary, "Load the game data, print what it holds and quit (no window)")
                           ->excludes(headlessFlag);
   app.add_flag("--verbose", verbose, "Show the information lines on the console too (the log file always has them)");
-  auto* glesFlag = app.add_flag("--gles", gles, "Draw with an OpenGL ES 3.0 context, as a phone does")->excludes(headlessFlag);
+  auto* glesFlag =
+      app.add_flag("--gles", gles, "Draw with an OpenGL ES 3.0 context, as a phone does")->excludes(headlessFlag);
   app.add_flag("--keep-running-unfocused", keepRunningUnfocused,
-               "Do not pause the game when the window loses the focus")->excludes(headlessFlag);
+               "Do not pause the game when the window loses the focus")
+      ->excludes(headlessFlag);
   auto* recordOption = app.add_option("--record", recordPath, "Write the player's inputs by game frame to this file")
                            ->excludes(headlessFlag);
-  auto* replayOption = app.add_option("--replay", replayPath,
-                                      "Play the inputs of a file written by --record (with --headless: without a window)")
-                           ->excludes(recordOption);
+  auto* replayOption =
+      app.add_option("--replay", replayPath,
+                     "Play the inputs of a file written by --record (with --headless: without a window)")
+          ->excludes(recordOption);
   auto* scriptOption = app.add_option("--script", scriptPath,
                                       "Drive the game by a script of inputs, waits and screenshots at game times")
                            ->excludes(headlessFlag)
@@ -103,21 +110,27 @@ int main(int argc, char** argv) {
       ->needs(headlessFlag);
   app.add_option("--seed", seed, "The seed of the engine and of the simulated ad network (default 1)");
   app.add_option("--events", eventsPath, "Write what happened to this file, one JSON object a line");
-  app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead), never (never switches) "
-                 "or slowest (the worst form, no booster)")
-      ->check(CLI::IsMember({"best", "never", "slowest"}))
+  app.add_option(
+         "--bot", botName,
+         "With --headless: best (plays the best it can), good (a good player: human "
+         "reactions, a few mistakes), casual (slower, more mistakes), never (never switches) or slowest (the worst "
+         "form, no booster); docs/bots.md")
+      ->check(CLI::IsMember({"best", "good", "casual", "never", "slowest"}))
       ->needs(headlessFlag);
-  app.add_option("--hold", heldForm, "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
+  app.add_option("--hold", heldForm,
+                 "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
                  "and the destroyer at obstacles (for checking the track pieces)")
       ->check(CLI::Range(0, 8))
       ->needs(headlessFlag);
   std::string buyName = "cheapest";
   int multiplierEvery = 2;
-  app.add_option("--buy", buyName, "With --headless: what the bot buys on the title screen while its gold lasts: "
+  app.add_option("--buy", buyName,
+                 "With --headless: what the bot buys on the title screen while its gold lasts: "
                  "cheapest (the cheaper next level), booster or cooltime (that one first), none")
       ->check(CLI::IsMember({"cheapest", "booster", "cooltime", "none"}))
       ->needs(headlessFlag);
-  app.add_option("--multiplier-every", multiplierEvery, "With --headless: take the roulette's rewarded video on every "
+  app.add_option("--multiplier-every", multiplierEvery,
+                 "With --headless: take the roulette's rewarded video on every "
                  "N-th result screen, 0 never (default 2)")
       ->check(CLI::NonNegativeNumber)
       ->needs(headlessFlag);
@@ -187,7 +200,9 @@ int main(int argc, char** argv) {
     if (stage > 0) run.stage = stage;
     run.races = races;
     run.seed = seed;
-    run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
+    run.strategy = botName == "good"      ? Korvane::BotStrategy::Good
+                   : botName == "casual"  ? Korvane::BotStrategy::Casual
+                   : botName == "never"   ? Korvane::BotStrategy::NeverSwitch
                    : botName == "slowest" ? Korvane::BotStrategy::Slowest
                                           : Korvane::BotStrategy::BestForm;
     if (heldForm >= 0) {
@@ -218,8 +233,7 @@ int main(int argc, char** argv) {
       if (!eventsPath.empty()) {
         try {
           events.WriteTo(eventsPath);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
       }
       return 1;
     }
@@ -241,16 +255,17 @@ int main(int argc, char** argv) {
         total += *race.finishTime;
       }
     }
-    std::cout << fmt::format("summary: {} races, {} won, {} finished{}; {:.1f} s of game time in {:.2f} s ({:.1f}x real time), "
-                             "{} error lines\n",
-                             report.races.size(), wins, finished,
-                             finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(),
-                             report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
-                             report.errorLines);
-    std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
-                             "videos asked for, {} interstitials\n",
-                             report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
-                             report.multipliersAsked, report.interstitialsShown);
+    std::cout << fmt::format(
+        "summary: {} races, {} won, {} finished{}; {:.1f} s of game time in {:.2f} s ({:.1f}x real time), "
+        "{} error lines\n",
+        report.races.size(), wins, finished,
+        finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(), report.gameSeconds,
+        wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0, report.errorLines);
+    std::cout << fmt::format(
+        "progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
+        "videos asked for, {} interstitials\n",
+        report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought, report.multipliersAsked,
+        report.interstitialsShown);
     bool timedOut = false;
     for (const auto& race : report.races) timedOut = timedOut || race.timedOut;
     return timedOut ? 1 : 0;
@@ -277,11 +292,12 @@ int main(int argc, char** argv) {
 
   const Korvane::TableManager* tableManager = Korvane::TableManager::Instance();
   if (!startupLog.Errors().empty() || !tableManager || !tableManager->Map_Wave_List) {
-    std::cerr << "korvane: the game data could not be loaded (see the log above and " << (dataFolder / "korvane.log").string()
-              << ")\n";
+    std::cerr << "korvane: the game data could not be loaded (see the log above and "
+              << (dataFolder / "korvane.log").string() << ")\n";
     return 1;
   }
-  engine::Log::Info(fmt::format("Tables read in {:.2f} ms, loaded by the table manager in {:.2f} ms", assetsMs, sceneMs));
+  engine::Log::Info(
+      fmt::format("Tables read in {:.2f} ms, loaded by the table manager in {:.2f} ms", assetsMs, sceneMs));
 
   const auto& stages = *tableManager->Map_Wave_List;
   std::size_t shortest = 0, longest = 0;
@@ -296,8 +312,8 @@ int main(int argc, char** argv) {
             << fmt::format("  terrains:         {}\n", tableManager->MapInfoList.size())
             << fmt::format("  booster levels:   {}\n", tableManager->Ability_Booster_List->size())
             << fmt::format("  cool-time levels: {}\n", tableManager->Ability_CoolTime_List->size())
-            << fmt::format("  loaded in {:.2f} ms (text {:.2f} ms, table manager {:.2f} ms)\n", assetsMs + sceneMs, assetsMs,
-                           sceneMs)
+            << fmt::format("  loaded in {:.2f} ms (text {:.2f} ms, table manager {:.2f} ms)\n", assetsMs + sceneMs,
+                           assetsMs, sceneMs)
             << "Play in a window with: korvane; races without one: korvane --headless --stage 1 --races 3\n";
   engine.SendApplicationQuit();
   return 0;

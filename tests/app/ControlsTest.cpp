@@ -30,13 +30,20 @@ TEST(ControlsMapping, KeysAndPadButtonsStandForTheGamesActions) {
     std::optional<GameAction> action;
   };
   const KeyCase keys[] = {
-      {Key::Digit1, GameAction::TransformLeft},   {Key::Left, GameAction::TransformLeft},
-      {Key::Digit2, GameAction::TransformCenter}, {Key::Down, GameAction::TransformCenter},
-      {Key::Digit3, GameAction::TransformRight},  {Key::Right, GameAction::TransformRight},
-      {Key::Space, GameAction::Booster},          {Key::Escape, GameAction::Pause},
-      {Key::P, GameAction::Pause},                {Key::Back, GameAction::Pause},
-      {Key::Enter, GameAction::Confirm},          {Key::M, GameAction::Mute},
-      {Key::Up, std::nullopt},                    {Key::Other, std::nullopt},
+      {Key::Digit1, GameAction::TransformLeft},
+      {Key::Left, GameAction::TransformLeft},
+      {Key::Digit2, GameAction::TransformCenter},
+      {Key::Down, GameAction::TransformCenter},
+      {Key::Digit3, GameAction::TransformRight},
+      {Key::Right, GameAction::TransformRight},
+      {Key::Space, GameAction::Booster},
+      {Key::Escape, GameAction::Pause},
+      {Key::P, GameAction::Pause},
+      {Key::Back, GameAction::Pause},
+      {Key::Enter, GameAction::Confirm},
+      {Key::M, GameAction::Mute},
+      {Key::Up, std::nullopt},
+      {Key::Other, std::nullopt},
   };
   for (const KeyCase& c : keys) EXPECT_EQ(ActionOfKey(c.key), c.action) << engine::KeyName(c.key);
   // A is the centre form in a race and the main button elsewhere.
@@ -57,8 +64,8 @@ struct SessionTest : ::testing::Test {
 
   void Start(bool pauseOnFocusLoss = true) {
     std::filesystem::remove(prefs);
-    session.emplace(SessionOptions{.assetsDir = KORVANE_ASSETS_DIR, .prefsPath = prefs, .seed = 1,
-                                   .pauseOnFocusLoss = pauseOnFocusLoss});
+    session.emplace(SessionOptions{
+        .assetsDir = KORVANE_ASSETS_DIR, .prefsPath = prefs, .seed = 1, .pauseOnFocusLoss = pauseOnFocusLoss});
     session->Engine().Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());
     session->Engine().Get<engine::Haptics>().UseBackend(std::make_unique<engine::RecordingHaptics>());
     session->Build({540.0f, 960.0f});
@@ -86,8 +93,10 @@ struct SessionTest : ::testing::Test {
     const engine::Button* resume = UIManager::Instance()->Pause_ContinueBtn.Get();
     return resume && resume->GetGameObject().ActiveInHierarchy();
   }
-  engine::GameObject* Hint(const std::string& button) const {
-    return session->Engine().GetScene().Find(button + " KeyHint");
+  // The start button's key hint.
+  engine::GameObject* StartHint() {
+    const std::vector<engine::Text*> hints = session->GetControls().KeyHints();
+    return hints.size() > 5 && hints[5] ? &hints[5]->GetGameObject() : nullptr;
   }
 };
 
@@ -117,8 +126,9 @@ TEST_F(SessionTest, EnterTakesThePlayerFromTheAppStartScreenIntoARaceAndEscPause
 
 TEST_F(SessionTest, KeyHintsShowWhileTheKeyboardWasLastUsedAndMuteTogglesTheMasterChannel) {
   Start();
-  engine::GameObject* hint = Hint("GameStartButton");
+  engine::GameObject* hint = StartHint();
   ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->Name(), "GameStartButton KeyHint");
   EXPECT_FALSE(hint->ActiveSelf());
   Press(Key::M);
   EXPECT_TRUE(session->Engine().Get<engine::AudioMixer>().GetMaster().IsMuted());

@@ -37,8 +37,14 @@ TEST(Replay, WritesAndReadsBackEveryKindOfInput) {
   pad.event.padButton = engine::PadButton::DpadLeft;
   Replay::Input resize = input(11, T::Resized);
   resize.event.size = {600.0f, 900.0f};
-  replay.inputs = {down, key, pad, input(10, T::Background), input(10, T::Foreground), resize,
-                   input(12, T::FocusLost), input(12, T::FocusGained)};
+  replay.inputs = {down,
+                   key,
+                   pad,
+                   input(10, T::Background),
+                   input(10, T::Foreground),
+                   resize,
+                   input(12, T::FocusLost),
+                   input(12, T::FocusGained)};
   replay.endFrame = 40;
   const auto file = std::filesystem::temp_directory_path() / ("korvane-replay-test-" + std::to_string(::getpid()));
   replay.Write(file);
@@ -100,8 +106,11 @@ TEST(Replay, ABadFileIsToldByItsNameAndLine) {
 // same events, and the keys reach the race.
 TEST(Replay, PlayingItTwiceWithoutAWindowGivesTheSameEvents) {
   std::string text = "korvane-replay 1\nseed 3\nsize 540 960\nprefs {}\n30 key Enter\n120 key Enter\n";
-  for (int frame = 300; frame < 900; frame += 90) text += std::to_string(frame) + " key " + std::to_string(frame / 90 % 3 + 1) + "\n";
-  text += "600 background\n660 foreground\n900 end\n";
+  for (int frame = 300; frame < 900; frame += 90) {
+    text += std::to_string(frame) + " key " + std::to_string(frame / 90 % 3 + 1) + "\n";
+    if (frame == 570) text += "600 background\n660 foreground\n";
+  }
+  text += "900 end\n";
   const Replay replay = Replay::Parse(text, "race.replay");
   EventLog first, second;
   PlayReplayHeadless(replay, KORVANE_ASSETS_DIR, &first);

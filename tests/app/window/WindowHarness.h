@@ -20,13 +20,13 @@ class VirtualDisplay {
   std::string name_;
 };
 
-struct Run {
+struct GameRun {
   int status = -1;
   std::string output;
 };
 
 // The game in a window on the display, with its data folder in `data`, with these options.
-Run RunGame(const VirtualDisplay& display, const std::filesystem::path& data, const std::string& args);
+GameRun RunGame(const VirtualDisplay& display, const std::filesystem::path& data, const std::string& args);
 
 struct Picture {
   int width = 0, height = 0;

@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 struct WindowTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() /
-                 ("korvane-window-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = fs::temp_directory_path() / ("korvane-window-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
   VirtualDisplay display;
 
   WindowTest() {
@@ -39,7 +38,7 @@ struct WindowTest : ::testing::Test {
   fs::path Shot(const std::string& name) const { return dir / (name + ".png"); }
 
   // The game with a script, its events and its preferences in this test's folder.
-  Run Play(const std::string& script, const std::string& more = "") {
+  GameRun Play(const std::string& script, const std::string& more = "") {
     const fs::path file = Script(script);
     // Shots are named in the script by a placeholder for the test's folder.
     std::string text = ReadText(file);
@@ -72,17 +71,17 @@ struct WindowTest : ::testing::Test {
 
 // From the app-start screen to a race: tap anywhere, then the title's start button by mouse.
 constexpr const char* kToTheRace = R"(
-0.5 shot @/appstart
+0.5 shot @/appstart.png
 +0 tap 0.5 0.5
 +1.5 expect Title
-+0 shot @/title
++0 shot @/title.png
 +0 tap 0.5 0.85
 +2 expect InGame
 )";
 
 TEST_F(WindowTest, TheTitleIsDrawnWithItsStartButtonWhereTheLayoutPutsIt) {
   ASSERT_TRUE(display.Ok());
-  const Run run = Play(std::string(kToTheRace) + "+0 close\n");
+  const GameRun run = Play(std::string(kToTheRace) + "+0 close\n");
   ASSERT_EQ(run.status, 0) << run.output;
   const Picture title = ReadPng(Shot("title"));
   ASSERT_FALSE(title.Empty()) << run.output;
@@ -101,13 +100,14 @@ TEST_F(WindowTest, TheTitleIsDrawnWithItsStartButtonWhereTheLayoutPutsIt) {
 
 TEST_F(WindowTest, TheRacersMoveAndAKeyMorphsThePlayer) {
   ASSERT_TRUE(display.Ok());
-  const Run run = Play(std::string(kToTheRace) + R"(
-+3 shot @/race1
-+1 shot @/race2
+  const GameRun run = Play(std::string(kToTheRace) + R"(
++3 shot @/race1.png
++1 shot @/race2.png
 +0 key 2
 +1.5 key 3
 +1.5 close
-)", "--draw-every 15");
+)",
+                           "--draw-every 15");
   ASSERT_EQ(run.status, 0) << run.output;
   const Picture a = ReadPng(Shot("race1")), b = ReadPng(Shot("race2"));
   ASSERT_FALSE(a.Empty());
@@ -123,12 +123,12 @@ TEST_F(WindowTest, TheRacersMoveAndAKeyMorphsThePlayer) {
 
 TEST_F(WindowTest, EscShowsThePauseScreenAndEnterResumes) {
   ASSERT_TRUE(display.Ok());
-  const Run run = Play(std::string(kToTheRace) + R"(
-+1 shot @/racing
+  const GameRun run = Play(std::string(kToTheRace) + R"(
++1 shot @/racing.png
 +0 key Esc
-+0.5 shot @/paused
++0.5 shot @/paused.png
 +0 key Enter
-+0.5 shot @/resumed
++0.5 shot @/resumed.png
 +0 close
 )");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -144,19 +144,20 @@ TEST_F(WindowTest, AWholeRaceByKeysReachesTheResultAndTheProgressIsSaved) {
   ASSERT_TRUE(display.Ok());
   std::string script = "0.5 key Enter\n+1.5 key Enter\n+2 expect InGame\n";
   for (int i = 0; i < 12; ++i) script += "+1.5 key " + std::to_string(1 + i % 3) + "\n+0.5 key Space\n";
-  script += "+0 wait Result 120\n+2 shot @/result\n+0 key Enter\n+0 wait Title 30\n+1 close\n";
-  const Run run = Play(script, "--draw-every 30");
+  // Claim the reward, then leave the result screen as its main button offers next.
+  script += "+0 wait Result 120\n+2 shot @/result.png\n+0 key Enter\n+4 key Enter\n+0 wait Title 30\n+0 close\n";
+  const GameRun run = Play(script, "--draw-every 30");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(Screens(), ::testing::IsSupersetOf({"InGame", "Result", "Title"}));
   EXPECT_FALSE(ReadPng(Shot("result")).Empty());
-  // The next stage is the player's now, in the file.
-  EXPECT_GE(PrefsInt("WaveNumber"), 1) << ReadText(dir / "prefs.json");
+  // The race's reward is the player's now, in the file (won or not: a lost race pays too).
+  EXPECT_GT(PrefsInt("Player_Gold"), 0) << ReadText(dir / "prefs.json");
 }
 
 TEST_F(WindowTest, ClosingTheWindowMidRaceKeepsTheProgress) {
   ASSERT_TRUE(display.Ok());
   std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"WaveNumber":{"int":4},"Player_Gold":{"int":750}}})";
-  const Run run = Play(std::string(kToTheRace) + "+2 close\n");
+  const GameRun run = Play(std::string(kToTheRace) + "+2 close\n");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(PrefsInt("WaveNumber"), 4);
   EXPECT_EQ(PrefsInt("Player_Gold"), 750);
@@ -167,10 +168,10 @@ TEST_F(WindowTest, ClosingTheWindowMidRaceKeepsTheProgress) {
 
 TEST_F(WindowTest, AnOpenGlEsContextDrawsTheSameTitle) {
   ASSERT_TRUE(display.Ok());
-  const std::string script = "0.5 tap 0.5 0.5\n+1.5 shot @/title\n+0 close\n";
+  const std::string script = "0.5 tap 0.5 0.5\n+1.5 shot @/title.png\n+0 close\n";
   ASSERT_EQ(Play(script).status, 0);
   fs::rename(Shot("title"), Shot("title-gl"));
-  const Run run = Play(script, "--gles");
+  const GameRun run = Play(script, "--gles");
   ASSERT_EQ(run.status, 0) << run.output;
   const Picture gl = ReadPng(Shot("title-gl")), gles = ReadPng(Shot("title"));
   ASSERT_FALSE(gles.Empty());
@@ -180,21 +181,22 @@ TEST_F(WindowTest, AnOpenGlEsContextDrawsTheSameTitle) {
 TEST_F(WindowTest, ARecordedRaceReplaysEventForEventWithAndWithoutTheWindow) {
   ASSERT_TRUE(display.Ok());
   const fs::path replay = dir / "race.replay";
-  const Run recorded = Play(std::string(kToTheRace) + "+1 key 2\n+1 key Space\n+1 key 3\n+2 close\n",
-                            "--draw-every 30 --record " + replay.string());
+  const GameRun recorded = Play(std::string(kToTheRace) + "+1 key 2\n+1 key Space\n+1 key 3\n+2 close\n",
+                                "--draw-every 30 --record " + replay.string());
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   EXPECT_THAT(ReadText(replay), HasSubstr("korvane-replay 1"));
   const std::string live = ReadText(dir / "events.jsonl");
   ASSERT_THAT(live, HasSubstr("\"InGame\""));
 
   const fs::path headlessEvents = dir / "headless.jsonl";
-  const Run headless = RunGame(display, dir / "data",
-                               "--headless --replay " + replay.string() + " --events " + headlessEvents.string());
+  const GameRun headless =
+      RunGame(display, dir / "data", "--headless --replay " + replay.string() + " --events " + headlessEvents.string());
   ASSERT_EQ(headless.status, 0) << headless.output;
   EXPECT_EQ(ReadText(headlessEvents), live);
 
   const fs::path windowEvents = dir / "window.jsonl";
-  const Run window = RunGame(display, dir / "data", "--replay " + replay.string() + " --events " + windowEvents.string());
+  const GameRun window =
+      RunGame(display, dir / "data", "--replay " + replay.string() + " --events " + windowEvents.string());
   ASSERT_EQ(window.status, 0) << window.output;
   EXPECT_EQ(ReadText(windowEvents), live);
 }
@@ -203,10 +205,10 @@ TEST_F(WindowTest, ABadReplayOrScriptIsToldByFileAndLine) {
   ASSERT_TRUE(display.Ok());
   const fs::path replay = dir / "bad.replay";
   std::ofstream(replay) << "korvane-replay 1\nseed 1\n12 key Tab\n";
-  const Run bad = RunGame(display, dir / "data", "--replay " + replay.string());
+  const GameRun bad = RunGame(display, dir / "data", "--replay " + replay.string());
   EXPECT_EQ(bad.status, 2);
   EXPECT_THAT(bad.output, HasSubstr(replay.string() + ":3: \"key\" takes a key name"));
-  const Run script = RunGame(display, dir / "data", "--script " + Script("0.5 tap 2 0.5\n").string());
+  const GameRun script = RunGame(display, dir / "data", "--script " + Script("0.5 tap 2 0.5\n").string());
   EXPECT_EQ(script.status, 2);
   EXPECT_THAT(script.output, HasSubstr("script.txt:1:"));
 }
