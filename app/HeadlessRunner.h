@@ -28,6 +28,8 @@ struct HeadlessOptions {
   int races = 1;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
+  // The developer panel in the scene (always so in development builds).
+  bool developerTools = false;
   // What the bot does on the result and title screens: claims, multipliers, upgrades.
   MetaPolicyOptions meta;
   // A race still running after this much game time is abandoned through the pause menu.
@@ -68,6 +70,7 @@ struct HeadlessReport {
   int upgradesBought = 0;
   int multipliersAsked = 0;
   int interstitialsShown = 0;
+  int analyticsEvents = 0;
   long long fixedSteps = 0;
   double gameSeconds = 0.0;
   std::size_t errorLines = 0;

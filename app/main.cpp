@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
                  "or slowest (the worst form, no booster)")
       ->check(CLI::IsMember({"best", "never", "slowest"}))
       ->needs(headlessFlag);
+  bool dev = false;
+  app.add_flag("--dev", dev, "Developer tools: the developer panel (stage choice, gold, ad skip, data wipe) and the SDKs' "
+               "debug logging; always on in development builds");
   std::string buyName = "cheapest";
   int multiplierEvery = 2;
   app.add_option("--buy", buyName, "With --headless: what the bot buys on the title screen while its gold lasts: "
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
                                           : Korvane::BotStrategy::BestForm;
     run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
     run.meta.multiplierEvery = multiplierEvery;
+    run.developerTools = dev;
     // A file that cannot be written is found out before the races are run, not after.
     if (!eventsPath.empty()) {
       std::ofstream probe(eventsPath, std::ios::app);
@@ -160,9 +164,9 @@ int main(int argc, char** argv) {
                              report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
                              report.errorLines);
     std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
-                             "videos asked for, {} interstitials\n",
+                             "videos asked for, {} interstitials, {} analytics events\n",
                              report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
-                             report.multipliersAsked, report.interstitialsShown);
+                             report.multipliersAsked, report.interstitialsShown, report.analyticsEvents);
     bool timedOut = false;
     for (const auto& race : report.races) timedOut = timedOut || race.timedOut;
     return timedOut ? 1 : 0;
