@@ -158,6 +158,7 @@ class Session {
     }
     Game().RunOutRace = options_.runOut.has_value();
     bot_.emplace(engine_, refs_, options_.strategy, log_);
+    bot_->SetHeldForm(options_.heldForm);
     meta_.emplace(engine_, refs_, options_.meta, log_);
     SubscribeToAds();
 
@@ -202,6 +203,7 @@ class Session {
             // The computer racers' own ending of a lost race, once the run-out is over.
             refs_.player->OnGameEnd(false);
           } else {
+            if (options_.onRacingFrame && refs_.player && refs_.player->PlayerMoveSwitch) options_.onRacingFrame(engine_, refs_);
             bot_->Act();
           }
           break;
@@ -216,7 +218,7 @@ class Session {
         case Phase::Result:
           if (Screen() == "Title") {
             FinishRace();
-            enter(static_cast<int>(report_.races.size()) >= options_.races ? Phase::Done : Phase::Title);
+            enter(RunIsOver() ? Phase::Done : Phase::Title);
           } else if (inPhase >= kContinueWait) {
             ExpectBlockerDown();
             meta_->ActOnResult();
@@ -428,7 +430,16 @@ class Session {
                   {"Player_Gold", prefs.GetInt(GameManager::kGoldKey, 0)},
                   {"Player_BoosterLevel", prefs.GetInt(GameManager::kBoosterLevelKey, 1)},
                   {"Player_CoolTime_Level", prefs.GetInt(GameManager::kCoolTimeLevelKey, 1)}});
+    current_.goldAfter = prefs.GetInt(GameManager::kGoldKey, 0);
+    current_.boosterLevelAfter = prefs.GetInt(GameManager::kBoosterLevelKey, 1);
+    current_.coolTimeLevelAfter = prefs.GetInt(GameManager::kCoolTimeLevelKey, 1);
     report_.races.push_back(current_);
+  }
+
+  bool RunIsOver() const {
+    if (static_cast<int>(report_.races.size()) >= options_.races) return true;
+    const RaceResult& last = report_.races.back();
+    return options_.untilStageWon && last.place == 1 && last.stage == *options_.untilStageWon;
   }
 
   const HeadlessOptions& options_;

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   int stage = 0, races = 1;
   std::uint32_t seed = 1;
   std::string eventsPath, botName = "best";
+  int heldForm = -1;
   auto* headlessFlag = app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
   app.add_option("--stage", stage, "With --headless: the stage to play, from 1 (stored as the player's stage)")
       ->check(fromOne)
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
   bool dev = false;
   app.add_flag("--dev", dev, "Developer tools: the developer panel (stage choice, gold, ad skip, data wipe) and the SDKs' "
                "debug logging; always on in development builds");
+  app.add_option("--hold", heldForm, "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
+                 "and the destroyer at obstacles (for checking the track pieces)")
+      ->check(CLI::Range(0, 8))
+      ->needs(headlessFlag);
   std::string buyName = "cheapest";
   int multiplierEvery = 2;
   app.add_option("--buy", buyName, "With --headless: what the bot buys on the title screen while its gold lasts: "
@@ -109,6 +114,10 @@ int main(int argc, char** argv) {
     run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
                    : botName == "slowest" ? Korvane::BotStrategy::Slowest
                                           : Korvane::BotStrategy::BestForm;
+    if (heldForm >= 0) {
+      run.strategy = Korvane::BotStrategy::HoldForm;
+      run.heldForm = heldForm;
+    }
     run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
     run.meta.multiplierEvery = multiplierEvery;
     run.developerTools = dev;
