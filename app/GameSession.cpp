@@ -34,7 +34,8 @@ void GameSession::Build(engine::Vector2 canvasPixels) {
   engine_.Get<sdk::ads::AdNetworkHost>().Install(std::move(network));
   engine_.Get<engine::UIInput>().SetWindowSize(canvasPixels);
 
-  const GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
+  GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
+  assets.developerTools = assets.developerTools || options_.developerTools;
   engine_.GetScene().Load([&](engine::Scene& scene) {
     refs_ = BuildFullGameScene(scene, assets);
     parts::BuildAdOverlay(scene);

@@ -23,6 +23,8 @@ struct SessionOptions {
   std::uint32_t seed = 1;
   // Losing the focus (another window clicked) pauses the game as going to the background does.
   bool pauseOnFocusLoss = true;
+  // The developer panel and the SDKs' debug logging (always there in a development build).
+  bool developerTools = false;
   // Where what happened is written down (screens, forms, finishes, pauses, the progress saved).
   EventLog* events = nullptr;
 };

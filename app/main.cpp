@@ -117,8 +117,10 @@ int main(int argc, char** argv) {
          "form, no booster); docs/bots.md")
       ->check(CLI::IsMember({"best", "good", "casual", "never", "slowest"}))
       ->needs(headlessFlag);
-  app.add_option("--hold", heldForm,
-                 "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
+  bool dev = false;
+  app.add_flag("--dev", dev, "Developer tools: the developer panel (stage choice, gold, ad skip, data wipe) and the SDKs' "
+               "debug logging; always on in development builds");
+  app.add_option("--hold", heldForm, "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
                  "and the destroyer at obstacles (for checking the track pieces)")
       ->check(CLI::Range(0, 8))
       ->needs(headlessFlag);
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     run.seed = seed;
     run.gles = gles;
     run.pauseOnFocusLoss = !keepRunningUnfocused;
+    run.developerTools = dev;
     if (!recordPath.empty()) run.recordFile = recordPath;
     if (!replayPath.empty()) run.replayFile = replayPath;
     if (!scriptPath.empty()) run.scriptFile = scriptPath;
@@ -211,6 +214,7 @@ int main(int argc, char** argv) {
     }
     run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
     run.meta.multiplierEvery = multiplierEvery;
+    run.developerTools = dev;
     // A file that cannot be written is found out before the races are run, not after.
     if (!eventsPath.empty()) {
       std::ofstream probe(eventsPath, std::ios::app);
@@ -255,17 +259,16 @@ int main(int argc, char** argv) {
         total += *race.finishTime;
       }
     }
-    std::cout << fmt::format(
-        "summary: {} races, {} won, {} finished{}; {:.1f} s of game time in {:.2f} s ({:.1f}x real time), "
-        "{} error lines\n",
-        report.races.size(), wins, finished,
-        finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(), report.gameSeconds,
-        wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0, report.errorLines);
-    std::cout << fmt::format(
-        "progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
-        "videos asked for, {} interstitials\n",
-        report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought, report.multipliersAsked,
-        report.interstitialsShown);
+    std::cout << fmt::format("summary: {} races, {} won, {} finished{}; {:.1f} s of game time in {:.2f} s ({:.1f}x real time), "
+                             "{} error lines\n",
+                             report.races.size(), wins, finished,
+                             finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(),
+                             report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
+                             report.errorLines);
+    std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
+                             "videos asked for, {} interstitials, {} analytics events\n",
+                             report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
+                             report.multipliersAsked, report.interstitialsShown, report.analyticsEvents);
     bool timedOut = false;
     for (const auto& race : report.races) timedOut = timedOut || race.timedOut;
     return timedOut ? 1 : 0;

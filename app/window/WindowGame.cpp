@@ -218,6 +218,7 @@ int RunWindowGame(const WindowGameOptions& options) {
                                        .prefsPath = prefsPath,
                                        .seed = replay ? replay->seed : options.seed,
                                        .pauseOnFocusLoss = options.pauseOnFocusLoss,
+                                       .developerTools = options.developerTools,
                                        .events = options.eventsFile ? &events : nullptr});
     engine::Engine& engine = session.Engine();
     engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SdlMixerBackend>());

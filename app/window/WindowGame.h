@@ -13,6 +13,7 @@ struct WindowGameOptions {
   std::uint32_t seed = 1;
   bool gles = false;
   bool pauseOnFocusLoss = true;
+  bool developerTools = false;
   // Inputs by game frame, written when the game ends / played instead of the player's.
   std::optional<std::filesystem::path> recordFile;
   std::optional<std::filesystem::path> replayFile;
