@@ -312,6 +312,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     error = fmt::format("no video: {}", SDL_GetError());
     return nullptr;
   }
+  // Without a display SDL may fall back on a driver that shows nothing: a game nobody can see
+  // or close would run forever. Those drivers are used only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    error = fmt::format("no display to show the window on (SDL found only its \"{}\" video driver)", driver);
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   std::optional<WindowState> state;
