@@ -88,7 +88,7 @@ SpriteManifest SpriteManifest::Parse(std::string_view text, const std::string& f
   if (!root.contains("sprites") || !root["sprites"].is_object()) fail(1, "\"sprites\": expected an object of sprites");
   for (const auto& [name, entry] : root["sprites"].items()) {
     const int line = LineOfKey(text, name, spritesAt == std::string_view::npos ? 0 : spritesAt);
-    const auto where = [&](const char* field) { return fmt::format("sprite \"{}\": \"{}\"", name, field); };
+    const auto where = [&name = name](const char* field) { return fmt::format("sprite \"{}\": \"{}\"", name, field); };
     if (!entry.is_object()) fail(line, fmt::format("sprite \"{}\": expected an object", name));
     SpriteDef def;
     for (const auto& [field, value] : entry.items()) {
