@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -41,7 +42,14 @@ std::string DescribeRace(int index, const RaceResult& race) {
   std::string forms;
   for (int form : race.formsUsed) forms += (forms.empty() ? "" : " > ") + std::string(FormName(form));
   const std::string time = race.finishTime ? fmt::format("{:.2f} s", *race.finishTime) : std::string("did not finish");
-  return fmt::format("race {}: stage {}, place {}, finish {}, forms {}{}", index, race.stage, race.place, time,
+  std::string others;
+  for (const char* racer : {"AI_1", "AI_2"}) {
+    const auto finish = std::find_if(race.finishes.begin(), race.finishes.end(),
+                                     [&](const RacerFinish& f) { return f.racer == racer; });
+    others += finish == race.finishes.end() ? fmt::format(", {} did not finish", racer)
+                                            : fmt::format(", {} {:.2f} s (place {})", racer, finish->time, finish->place);
+  }
+  return fmt::format("race {}: stage {}, place {}, finish {}{}, forms {}{}", index, race.stage, race.place, time, others,
                      forms.empty() ? "-" : forms, race.timedOut ? " (abandoned: time limit)" : "");
 }
 
@@ -130,6 +138,7 @@ class Session {
       // Before the first frame, when the game flow reads the progress.
       engine_.GetPrefs().SetInt(GameManager::kWaveNumberKey, *options_.stage - 1);
     }
+    Game().RunOutRace = options_.runOut.has_value();
     bot_.emplace(engine_, refs_, options_.strategy, log_);
     SubscribeToAds();
 
@@ -169,12 +178,16 @@ class Session {
           } else if (now - raceStart_ > options_.raceTimeLimit) {
             Abandon();
             enter(Phase::Result);
+          } else if (RunOutOver(now)) {
+            // The computer racers' own ending of a lost race, once the run-out is over.
+            refs_.player->OnGameEnd(false);
           } else {
             bot_->Act();
           }
           break;
         case Phase::Finishing:
-          if (inPhase >= kResultWait) {
+          WatchRace();
+          if (inPhase >= kResultWait && (AllComputerRacersFinished() || RunOutOver(now) || !options_.runOut)) {
             OpenResultScreen();
             enter(Phase::Result);
           }
@@ -274,6 +287,8 @@ class Session {
     lastTerrain_ = player.LandMapType;
     lastForm_ = player.CurrentIndex;
     aiFinished_ = {false, false};
+    playerCrossed_ = false;
+    decidedAt_.reset();
     aiTerrain_ = {refs_.ai1 ? refs_.ai1->LandMapType : MapEventType::ROAD,
                   refs_.ai2 ? refs_.ai2->LandMapType : MapEventType::ROAD};
     nlohmann::json forms = nlohmann::json::array();
@@ -284,6 +299,15 @@ class Session {
   }
 
   double RaceTime() const { return EventLog::Round(engine::Time::Now() - raceStart_); }
+
+  bool AllComputerRacersFinished() const { return aiFinished_[0] && aiFinished_[1]; }
+
+  // The race was decided (the player or both computer racers crossed) more than the run-out ago.
+  bool RunOutOver(double now) {
+    if (!options_.runOut) return false;
+    if (!decidedAt_ && (playerCrossed_ || AllComputerRacersFinished())) decidedAt_ = now;
+    return decidedAt_ && now - *decidedAt_ > *options_.runOut;
+  }
 
   void Finish(const std::string& racer, int place, double z) {
     const double time = RaceTime();
@@ -332,10 +356,13 @@ class Session {
     const bool crossed = camera && camera->ResultCameraTween;
     current_.place = Game().Current_Player_Rank;
     if (crossed) {
+      playerCrossed_ = true;
       Finish("player", current_.place, refs_.player->GetTransform().Position().z);
       current_.finishTime = current_.finishes.back().time;
     } else {
-      Log("race_lost", {{"place", current_.place}, {"reason", "both computer racers finished first"}});
+      Log("race_lost", {{"place", current_.place},
+                        {"reason", options_.runOut ? "the run-out ended before the player crossed the end line"
+                                                   : "both computer racers finished first"}});
     }
   }
 
@@ -383,6 +410,9 @@ class Session {
   MapEventType lastTerrain_ = MapEventType::ROAD;
   int lastForm_ = -1;
   std::array<bool, 2> aiFinished_{};
+  bool playerCrossed_ = false;
+  // When the race was decided (see RunOutRace).
+  std::optional<double> decidedAt_;
   std::array<MapEventType, 2> aiTerrain_{};
   std::vector<std::pair<engine::Handle<engine::GameObject>, engine::Vector3>> obstacles_;
   bool adPending_ = false;

@@ -29,6 +29,12 @@ struct HeadlessOptions {
   BotStrategy strategy = BotStrategy::BestForm;
   // A race still running after this much game time is abandoned through the pause menu.
   double raceTimeLimit = 600.0;
+  // Once a race is decided (the player crosses the end line, or both computer racers have), the
+  // others run on for up to this many game seconds, so that every racer's time is known; a player
+  // still racing then has its race ended as the computer racers would end it. Unset: the game's
+  // own rules (the computer racers are frozen when the player finishes, and end the player's race
+  // 5 s after both have finished).
+  std::optional<double> runOut = 30.0;
 };
 
 struct RacerFinish {
@@ -39,10 +45,12 @@ struct RacerFinish {
 
 struct RaceResult {
   int stage = 0;  // one-based
-  // The player's place (1 to 3) and time; no time when the computer racers ended the race.
+  // The player's place (1 to 3) and time; no time when the race was ended before the player
+  // crossed the end line.
   int place = 0;
   std::optional<double> finishTime;
   std::vector<int> formsUsed;
+  // Every racer that crossed the end line, in crossing order ("player", "AI_1", "AI_2").
   std::vector<RacerFinish> finishes;
   bool timedOut = false;
   std::optional<double> FinishOf(const std::string& racer) const;

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libre2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-nanum xvfb xauth libgl1-mesa-dri
+  libpng-dev fonts-nanum xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
 )
 
 missing=()

@@ -1,6 +1,5 @@
 #include "engine/core/Prefs.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/file.h>
@@ -511,31 +510,23 @@ void Prefs::DeleteAll() {
 }
 
 fs::path Prefs::DataFolder() {
+  // The XDG base-directory rules: a relative or empty XDG_DATA_HOME is ignored, and so is a
+  // relative HOME, so that the saves never depend on the working folder. Phones set
+  // XDG_DATA_HOME to their app-private folder before the first use.
+  const auto absolute = [](const char* name) -> const char* {
+    const char* value = std::getenv(name);
+    return value != nullptr && fs::path(value).is_absolute() ? value : nullptr;
+  };
   fs::path folder;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-#if defined(__linux__) && !defined(__ANDROID__)
-  const char* home = std::getenv("HOME");
-  const bool homeAbsolute = home != nullptr && fs::path(home).is_absolute();
-#else
-  const bool homeAbsolute = false;
-  const char* home = nullptr;
-#endif
-  if (xdg != nullptr && fs::path(xdg).is_absolute()) {
+  if (const char* xdg = absolute("XDG_DATA_HOME")) {
     folder = fs::path(xdg) / "korvane";
-  } else if (xdg != nullptr && homeAbsolute) {
-    // SDL takes a relative XDG_DATA_HOME as it is (and an empty one as the root folder), so the
-    // saves would depend on the working folder. The XDG rules say to ignore such a value, which
-    // leaves SDL's own default.
+  } else if (const char* home = absolute("HOME")) {
     folder = fs::path(home) / ".local" / "share" / "korvane";
-  } else if (char* sdlPath = SDL_GetPrefPath("", "korvane")) {
-    std::string text = sdlPath;
-    SDL_free(sdlPath);
-    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
-    folder = text;
   } else {
     std::error_code ec;
     folder = fs::current_path(ec) / "korvane";
-    Log::Error(fmt::format("No folder for saved data ({}); using {}", SDL_GetError(), Shown(folder)));
+    Log::Error(fmt::format("No folder for saved data (neither XDG_DATA_HOME nor HOME is an absolute path); using {}",
+                           Shown(folder)));
   }
   std::error_code ec;
   fs::create_directories(folder, ec);

@@ -37,8 +37,9 @@ class Prefs {
   bool Save();
   bool IsDirty() const { return dirty_; }
 
-  // <XDG_DATA_HOME>/korvane when XDG_DATA_HOME is an absolute path, else SDL's preference
-  // folder for the app "korvane". Created if missing. The game's log file lives there too.
+  // <XDG_DATA_HOME>/korvane when XDG_DATA_HOME is an absolute path, else
+  // <HOME>/.local/share/korvane; with neither, ./korvane and one error line. Created if missing.
+  // The game's log file lives there too.
   static std::filesystem::path DataFolder();
   static std::filesystem::path DefaultPath();  // DataFolder() / "prefs.json"
 

@@ -30,11 +30,16 @@ class RecordingHaptics final : public HapticsBackend {
   std::vector<long long> requests_;
 };
 
-// Short buzzes for game feedback. One per engine, made on first use; the backend is the
-// platform's own unless the app or a test chooses another:
-// - Android: the system vibrator service, through SDL's bridge to the Java activity;
-// - desktop: the rumble of a connected game controller at full strength for that long, or,
-//   with none, one information line per request ("Vibrate 15 ms (no vibration device)").
+// Buzzes nowhere: what an engine has until the app plugs in the platform's own backend.
+class NullHaptics final : public HapticsBackend {
+ public:
+  std::string_view Name() const override { return "none"; }
+  void Vibrate(long long /*milliseconds*/) override {}
+};
+
+// Short buzzes for game feedback. One per engine, made on first use with a NullHaptics; the app
+// plugs in the platform's backend (the platform library has the phone's vibrator and a game
+// controller's rumble), tests a RecordingHaptics.
 class Haptics final : public Subsystem {
  public:
   explicit Haptics(Engine& engine);
@@ -51,14 +56,6 @@ class Haptics final : public Subsystem {
     backend_ = std::move(backend);
     return installed;
   }
-
-  // The Android vibrator on Android, the desktop backend elsewhere.
-  static std::unique_ptr<HapticsBackend> MakePlatformBackend();
-  // Game controller rumble; SDL's game controller subsystem starts at the first request.
-  static std::unique_ptr<HapticsBackend> MakeDesktopBackend();
-#ifdef __ANDROID__
-  static std::unique_ptr<HapticsBackend> MakeAndroidBackend();
-#endif
 
  private:
   std::unique_ptr<HapticsBackend> backend_;

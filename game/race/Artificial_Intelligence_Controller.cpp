@@ -261,7 +261,7 @@ void Artificial_Intelligence_Controller::FinishStep(engine::Rigidbody& body, flo
   RacerPhysics::SlowDown(body, EndingStartVelocity, EndingAccum, EndingTime);
   if (EndingAccum <= GameEndTime) return;
   GameManager* game = GameManager::Instance();
-  if (game && game->Current_Player_Rank > 2 && game->GamePlayingState)
+  if (game && game->Current_Player_Rank > 2 && game->GamePlayingState && !game->RunOutRace)
     if (PlayerController* player = game->PlayerScript.Get()) player->OnGameEnd(false);
   EndingSwitch = false;
 }
@@ -271,7 +271,9 @@ void Artificial_Intelligence_Controller::OnTriggerEnter(engine::Collider& other)
   const std::string& tag = volume.Tag();
   if (tag == "EndLine") {
     if (!PlayerMoveSwitch) return;
-    if (GameManager* game = GameManager::Instance()) game->Current_Player_Rank += 1;
+    // In a run-out race a crossing after the player's counts for no place.
+    if (GameManager* game = GameManager::Instance(); game && (game->GamePlayingState || !game->RunOutRace))
+      game->Current_Player_Rank += 1;
     PlayerMoveSwitch = false;
     engine::Rigidbody* body = PlayerRigid.Get();
     if (body) RacerPhysics::StopRising(*body);

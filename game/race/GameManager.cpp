@@ -167,7 +167,9 @@ void GameManager::OnStageClear() {
     const std::size_t stageCount = tables && tables->Map_Wave_List ? tables->Map_Wave_List->size() : 0;
     if (WaveNumber < 0 || static_cast<std::size_t>(WaveNumber) >= stageCount) WaveNumber = 0;
   }
-  ForEachComputerRacer("computer racer end", [](Artificial_Intelligence_Controller& ai) { ai.OnGameEnd(); });
+  ForEachComputerRacer("computer racer end", [this](Artificial_Intelligence_Controller& ai) {
+    if (!RunOutRace || !ai.PlayerMoveSwitch) ai.OnGameEnd();
+  });
 }
 
 void GameManager::OnGameStopAndInit() {

@@ -66,6 +66,13 @@ class GameManager : public MonoSingleton<GameManager> {
   bool VibrationState = true;
   // Ads are skipped and count as watched (developer panel only; never stored).
   bool AD_SkipMode = false;
+  // For simulations and headless runs; the game itself never sets it. Once the race is decided
+  // (the player crosses the end line), the computer racers still racing run on to the line
+  // instead of being frozen, and a crossing after that changes no place. The computer racers
+  // never end the player's race: whoever runs the race does, through PlayerController's
+  // OnGameEnd(false). The places are the ones the normal rules give: one plus the computer
+  // racers that crossed before the player.
+  bool RunOutRace = false;
   // Restarted when a stage is cleared. Set by the scene builder.
   engine::Handle<engine::ParticleSystem> EndingFireWorkEffect;
   // The pending ad request's outcomes; either may be left empty.
@@ -139,7 +146,7 @@ class GameManager : public MonoSingleton<GameManager> {
   void WipeMembers(MemberWiper& wipe) override {
     MonoSingleton::WipeMembers(wipe);
     wipe(PlayerScript, AI1_Script, AI2_Script, MapWaveData, WaveNumber, Player_CoolTime_Level, Player_BoosterLevel,
-         Player_Gold, Current_Player_Rank, GamePlayingState, VibrationState, AD_SkipMode, EndingFireWorkEffect,
+         Player_Gold, Current_Player_Rank, GamePlayingState, VibrationState, AD_SkipMode, RunOutRace, EndingFireWorkEffect,
          AD_CALLBACK_SUCCESS, AD_CALLBACK_FAIL, adtype, adRequestPending_, adShown_);
   }
 

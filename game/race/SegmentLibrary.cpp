@@ -8,7 +8,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "race/BoxLook.h"
+#include "engine/render/BoxLook.h"
 #include "race/MapElement.h"
 #include "race/MapManager.h"
 #include "race/ObjectExplosion.h"
@@ -54,7 +54,7 @@ void BuildBox(engine::Scene& scene, const SegmentBox& box, engine::Transform& pa
     collider->SetLayer(box.collider == "trigger" && box.layer == 0 ? kZoneLayer : box.layer);
   }
   if (auto color = SegmentData::ParseColor(box.color)) {
-    auto* look = go->AddComponent<BoxLook>();
+    auto* look = go->AddComponent<engine::BoxLook>();
     look->Color = *color;
     look->Size = size;
     look->Center = center;

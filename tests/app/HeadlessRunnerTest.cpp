@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,6 +61,47 @@ TEST(HeadlessRace, StageOneIsPlayedThroughTheScreensToAPlaceAndATime) {
     }
   }
   EXPECT_EQ(milestones, (std::vector<std::string>{"race_start", "finish", "result_opened", "saved"}));
+}
+
+// Every racer's time and place, whoever wins: the race runs on until all three have crossed.
+TEST(HeadlessRace, EveryRacerCrossesTheLineWithATimeAndAPlaceInCrossingOrder) {
+  struct Case {
+    const char* name;
+    int stage;
+    BotStrategy strategy;
+    bool playerWins;
+  };
+  const Case cases[] = {
+      {"a won race", 1, BotStrategy::BestForm, true},
+      {"a lost race", 3, BotStrategy::NeverSwitch, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPrefs prefs("korvane-headless", "everyone");
+    EventLog log;
+    const RaceResult race = RunHeadless(Options(prefs, c.stage, c.strategy), &log).races.at(0);
+    EXPECT_EQ(race.place == 1, c.playerWins) << DescribeRace(1, race);
+    ASSERT_EQ(race.finishes.size(), 3u) << DescribeRace(1, race);
+    for (std::size_t i = 0; i < race.finishes.size(); ++i) {
+      EXPECT_EQ(race.finishes[i].place, static_cast<int>(i) + 1) << race.finishes[i].racer;
+      if (i > 0) {
+        EXPECT_GE(race.finishes[i].time, race.finishes[i - 1].time);
+      }
+    }
+    EXPECT_EQ(race.FinishOf("player"), race.finishTime);
+    // The game's place is the player's place in crossing order.
+    const auto player = std::find_if(race.finishes.begin(), race.finishes.end(),
+                                     [](const RacerFinish& f) { return f.racer == "player"; });
+    ASSERT_NE(player, race.finishes.end());
+    EXPECT_EQ(player->place, race.place);
+    int finishEvents = 0;
+    for (const nlohmann::json& e : Parsed(log)) finishEvents += e.at("event") == "finish" ? 1 : 0;
+    EXPECT_EQ(finishEvents, 3);
+    const std::string line = DescribeRace(1, race);
+    EXPECT_NE(line.find("AI_1 "), std::string::npos) << line;
+    EXPECT_NE(line.find("AI_2 "), std::string::npos) << line;
+    EXPECT_EQ(line.find("did not finish"), std::string::npos) << line;
+  }
 }
 
 TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
@@ -166,8 +208,11 @@ TEST_P(StageSweep, BothComputerRacersFinishWithinTheStagesBound) {
   const auto bound = bounds.find(stage);
   ASSERT_NE(bound, bounds.end()) << "stage " << stage << " is not in the stage table of docs/tables.md";
   TempPrefs prefs("korvane-headless");
-  // A player who stays behind, so that both computer racers run to the end.
-  const RaceResult race = RunHeadless(Options(prefs, stage, BotStrategy::Slowest)).races.at(0);
+  // A player who stays behind, so that both computer racers run to the end; the game's own
+  // rules end the race 5 s after their finishes.
+  HeadlessOptions options = Options(prefs, stage, BotStrategy::Slowest);
+  options.runOut.reset();
+  const RaceResult race = RunHeadless(options).races.at(0);
   for (const char* racer : {"AI_1", "AI_2"}) {
     const std::optional<double> time = race.FinishOf(racer);
     EXPECT_TRUE(time.has_value()) << racer << " did not finish: " << DescribeRace(1, race);

@@ -663,19 +663,25 @@ TEST_F(PrefsTest, DataFolderFollowsXdgDataHomeElseTheUsualPlaceUnderHome) {
   }
 }
 
+// A relative HOME would make the saves depend on the working folder just as well: it counts as none.
 TEST_F(PrefsTest, DataFolderWithoutAnyHomeFallsBackToTheWorkingFolderWithAnError) {
   EnvironmentGuard guard({"XDG_DATA_HOME", "HOME"});
-  ::unsetenv("XDG_DATA_HOME");
-  ::unsetenv("HOME");
-  const fs::path before = fs::current_path();
-  fs::current_path(dir_);
-  LogCapture capture;
-  const fs::path folder = Prefs::DataFolder();
-  fs::current_path(before);
-  EXPECT_EQ(folder, dir_ / "korvane");
-  EXPECT_TRUE(fs::is_directory(dir_ / "korvane"));
-  ASSERT_THAT(capture.Errors(), SizeIs(1));
-  EXPECT_THAT(capture.Errors()[0], HasSubstr((dir_ / "korvane").string()));
+  const std::optional<std::string> homes[] = {std::nullopt, std::string("relative/home")};
+  for (const std::optional<std::string>& home : homes) {
+    SCOPED_TRACE(home.value_or("no HOME"));
+    fs::remove_all(dir_ / "korvane");
+    ::unsetenv("XDG_DATA_HOME");
+    EnvironmentGuard::Set("HOME", home);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    LogCapture capture;
+    const fs::path folder = Prefs::DataFolder();
+    fs::current_path(before);
+    EXPECT_EQ(folder, dir_ / "korvane");
+    EXPECT_TRUE(fs::is_directory(dir_ / "korvane"));
+    ASSERT_THAT(capture.Errors(), SizeIs(1));
+    EXPECT_THAT(capture.Errors()[0], HasSubstr((dir_ / "korvane").string()));
+  }
 }
 #endif
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "support/ScopedEnv.h"
 
 namespace engine {
 namespace {
@@ -36,28 +35,16 @@ TEST_F(HapticsTest, ADurationOfZeroOrLessIsNoBuzz) {
   EXPECT_THAT(recorder.Requests(), IsEmpty());
 }
 
-TEST(HapticsLifetimeTest, EachEngineStartsWithThePlatformBackend) {
+// The platform's own backend is the app's to plug in: an engine alone buzzes nowhere.
+TEST(HapticsLifetimeTest, EachEngineStartsWithTheNullBackend) {
   {
     Engine first(EngineOptions{.prefsPath = std::nullopt, .seed = 1});
     first.Get<Haptics>().UseBackend(std::make_unique<RecordingHaptics>());
     EXPECT_EQ(first.Get<Haptics>().Backend().Name(), "recording");
   }
   Engine second(EngineOptions{.prefsPath = std::nullopt, .seed = 1});
-  EXPECT_EQ(second.Get<Haptics>().Backend().Name(), "game controller");
-}
-
-// Without a game controller the desktop says what it would have done, one line a request.
-// SDL is told to ignore every real pad, so one on a developer's desk does not change this.
-TEST_F(HapticsTest, TheDesktopWithoutAControllerLogsOneLinePerRequest) {
-  ScopedEnv ignorePads("SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT", "0x0000/0x0000");
-  std::unique_ptr<HapticsBackend> desktop = Haptics::MakeDesktopBackend();
-  engine.Get<Haptics>().UseBackend(std::move(desktop));
-  LogCapture log;
-  Haptics::Vibrate(15);
-  Haptics::Vibrate(70);
-  Haptics::Vibrate(0);
-  EXPECT_THAT(log.Lines(), ElementsAre(LogLine{LogLevel::Info, "Vibrate 15 ms (no vibration device)"},
-                                       LogLine{LogLevel::Info, "Vibrate 70 ms (no vibration device)"}));
+  EXPECT_EQ(second.Get<Haptics>().Backend().Name(), "none");
+  second.Get<Haptics>().Backend().Vibrate(20);  // and buzzing it is harmless
 }
 
 }  // namespace

@@ -397,6 +397,41 @@ TEST_F(AIControllerTest, OneComputerFinishDoesNotEndThePlayersRace) {
   EXPECT_TRUE(player->PlayerMoveSwitch);
 }
 
+// A run-out race: the player has won, the computer racers still racing run on to the line and
+// their crossings count for no place; two computer finishes never end the player's race.
+TEST_F(AIControllerTest, InARunOutRaceTheComputerRacersRunToTheLineWithoutChangingThePlace) {
+  game->RunOutRace = true;
+  game->AI1_Script = ai1;
+  game->AI2_Script = ai2;
+  Race();
+  ai2->AI_MoveStart();
+  Enter(*ai1, "EndLine");
+  ASSERT_EQ(game->Current_Player_Rank, 2);
+  game->OnStageClear();  // the player crosses second
+  EXPECT_EQ(game->WaveNumber, 0) << "second place keeps the stage";
+  EXPECT_TRUE(ai2->PlayerMoveSwitch) << "still racing: not frozen";
+  EXPECT_FALSE(second->body->IsKinematic());
+  second->body->SetVelocity({0, 0, 10});
+  const float before = second->body->Position().z;
+  Steps(10);
+  EXPECT_GT(second->body->Position().z, before + 1.0f) << "it runs on";
+  Enter(*ai2, "EndLine");
+  EXPECT_EQ(game->Current_Player_Rank, 2) << "a crossing after the player's counts for no place";
+  EXPECT_TRUE(ai2->EndingSwitch) << "it slows down to a stop as after any finish";
+}
+
+TEST_F(AIControllerTest, InARunOutRaceTwoComputerFinishesLeaveThePlayerRacing) {
+  game->RunOutRace = true;
+  Race();
+  ai2->AI_MoveStart();
+  Enter(*ai1, "EndLine");
+  Enter(*ai2, "EndLine");
+  EXPECT_EQ(game->Current_Player_Rank, 3);
+  Steps(300);  // past both racers' 5 s checks
+  EXPECT_TRUE(game->GamePlayingState);
+  EXPECT_TRUE(player->PlayerMoveSwitch) << "the player runs on to the line (third place)";
+}
+
 TEST_F(AIControllerTest, GameEndFreezesTheRacerUntilTheNextStageBuild) {
   Race();
   first->body->SetVelocity({0, 0, 8});

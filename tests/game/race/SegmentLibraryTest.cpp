@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "race/BoxLook.h"
+#include "engine/render/BoxLook.h"
 #include "race/MapElement.h"
 #include "race/ObjectExplosion.h"
 #include "race/ObstacleController.h"
@@ -110,8 +110,8 @@ TEST(SegmentLibrary, TemplatesAreInactiveAndWiredUp) {
   ASSERT_NE(groundTransform, nullptr);
   const engine::GameObject* ground = &groundTransform->GetGameObject();
   EXPECT_EQ(ground->Tag(), "Land");
-  ASSERT_NE(ground->GetComponent<BoxLook>(), nullptr);
-  EXPECT_EQ(ground->GetComponent<BoxLook>()->Size, engine::Vector3(12, 1, 50));
+  ASSERT_NE(ground->GetComponent<engine::BoxLook>(), nullptr);
+  EXPECT_EQ(ground->GetComponent<engine::BoxLook>()->Size, engine::Vector3(12, 1, 50));
 }
 
 TEST(SegmentLibrary, TrackObjectsAreHandedToTheManager) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Haptics.h"
+#include "engine/platform/sdl/PlatformHaptics.h"
 
 namespace engine {
 
@@ -87,7 +87,7 @@ class AndroidHaptics final : public HapticsBackend {
 
 }  // namespace
 
-std::unique_ptr<HapticsBackend> Haptics::MakeAndroidBackend() { return std::make_unique<AndroidHaptics>(); }
+std::unique_ptr<HapticsBackend> MakeAndroidHaptics() { return std::make_unique<AndroidHaptics>(); }
 
 }  // namespace engine
 

@@ -1,11 +1,11 @@
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/platform/sdl/SdlMixerBackend.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "AudioFixture.h"
+#include "engine/audio/AudioFixture.h"
 #include "engine/core/Log.h"
 
 namespace engine::audio_test {

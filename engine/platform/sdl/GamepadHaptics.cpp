@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Haptics.h"
+#include "engine/platform/sdl/PlatformHaptics.h"
 
 namespace engine {
 
 namespace {
 
-class DesktopHaptics final : public HapticsBackend {
+class GamepadHaptics final : public HapticsBackend {
  public:
-  ~DesktopHaptics() override {
+  ~GamepadHaptics() override {
     if (pad_) SDL_GameControllerClose(pad_);
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
@@ -54,6 +54,14 @@ class DesktopHaptics final : public HapticsBackend {
 
 }  // namespace
 
-std::unique_ptr<HapticsBackend> Haptics::MakeDesktopBackend() { return std::make_unique<DesktopHaptics>(); }
+std::unique_ptr<HapticsBackend> MakeGamepadHaptics() { return std::make_unique<GamepadHaptics>(); }
+
+std::unique_ptr<HapticsBackend> MakePlatformHaptics() {
+#ifdef __ANDROID__
+  return MakeAndroidHaptics();
+#else
+  return MakeGamepadHaptics();
+#endif
+}
 
 }  // namespace engine

@@ -1,0 +1,28 @@
+#include "SceneBuilders.h"
+#include "SceneWidgets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "race/CameraManager.h"
+
+namespace Korvane::parts {
+
+CameraRig BuildCameraRig(engine::Scene& scene, engine::Transform& target, engine::GameObject* endPoint) {
+  CameraRig rig;
+  engine::GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  rig.manager = scene.CreateGameObject("CameraManager")->AddComponent<CameraManager>();
+  rig.manager->MainCamera = camera;
+  rig.manager->Target = &target;
+  rig.manager->TempTransform = &scene.CreateGameObject("CameraTemp")->GetTransform();
+  // Ahead of the finish, looking back at the racers coming in.
+  engine::GameObject* resultPoint = Child(scene, "Result_Point", endPoint, {3.0f, 4.0f, 14.0f});
+  resultPoint->GetTransform().SetLocalEulerAngles({15.0f, 200.0f, 0.0f});
+  rig.manager->Result_Point = &resultPoint->GetTransform();
+  rig.fireworks = Effect(scene, "EndingFireWork", endPoint, {0, 6.0f, 4.0f},
+                         BurstLook(engine::Color::FromBytes(255, 210, 60), 60, 1.6f, 9.0f, 0.4f, 0.6f));
+  return rig;
+}
+
+}  // namespace Korvane::parts

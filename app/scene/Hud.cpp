@@ -1,0 +1,104 @@
+#include <string>
+
+#include "SceneBuilders.h"
+#include "SceneWidgets.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "ui/TransformButtonManager.h"
+#include "ui/UIManager.h"
+
+namespace Korvane::parts {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+// The three transform buttons, each with its cool-time overlay (gauge and seconds) hidden.
+TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* inGame) {
+  GameObject* buttonsObject = Widget(scene, "TransformButtons", inGame, kBottom, {0, 130}, {540, 200});
+  auto* buttons = buttonsObject->AddComponent<TransformButtonManager>();
+  const engine::Handle<TransformButtonManager> buttonsHandle(buttons);
+  const auto onButtons = [buttonsHandle](void (TransformButtonManager::*handler)()) {
+    return [buttonsHandle, handler] {
+      if (TransformButtonManager* manager = buttonsHandle.Get()) (manager->*handler)();
+    };
+  };
+  struct Slot {
+    const char* name;
+    float x;
+    engine::Handle<engine::Button>* button;
+    engine::Handle<engine::Image>* face;
+    engine::Handle<engine::Image>* gauge;
+    engine::Handle<engine::Text>* number;
+    engine::Handle<GameObject>* overlay;
+    void (TransformButtonManager::*click)();
+  };
+  // The right button's x is where the layout starts from (the side buttons rest 130 inside it).
+  const Slot slots[] = {
+      {"Left", -300.0f, &buttons->Btn_Left, &buttons->Image_LeftBtn, &buttons->Image_CoolTime_Left,
+       &buttons->Text_CoolTime_Left, &buttons->GO_CoolTimeLeft, &TransformButtonManager::ChangeTrf_FromLeftBtn},
+      {"Center", 0.0f, &buttons->Btn_Center, &buttons->Image_CenterBtn, &buttons->Image_CoolTime_Center,
+       &buttons->Text_CoolTime_Center, &buttons->GO_CoolTimeCenter, &TransformButtonManager::ChangeTrf_FromCenterBtn},
+      {"Right", 300.0f, &buttons->Btn_Right, &buttons->Image_RightBtn, &buttons->Image_CoolTime_Right,
+       &buttons->Text_CoolTime_Right, &buttons->GO_CoolTimeRight, &TransformButtonManager::ChangeTrf_FromRightBtn},
+  };
+  for (const Slot& slot : slots) {
+    const std::string name = std::string("Btn_") + slot.name;
+    engine::Button* button = AddButton(scene, name, buttonsObject, kMiddle, {slot.x, 0}, {140, 140}, "");
+    button->onClick.AddListener(onButtons(slot.click));
+    *slot.button = button;
+    *slot.face = button->GetGameObject().GetComponent<engine::Image>();
+    GameObject* overlay =
+        Widget(scene, std::string("GO_CoolTime") + slot.name, &button->GetGameObject(), kMiddle, {0, 0}, {140, 140});
+    engine::Image* gauge = AddImage(scene, std::string("Image_CoolTime_") + slot.name, overlay, kMiddle, {0, 0},
+                                    {140, 140}, "CoolTime_Gauge");
+    gauge->type = engine::ImageType::Filled;
+    *slot.gauge = gauge;
+    *slot.number =
+        AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0}, {140, 140}, "", 48);
+    *slot.overlay = overlay;
+    overlay->SetActive(false);
+  }
+  buttons->GageColorDepth = {Color::FromBytes(90, 200, 90, 160), Color::FromBytes(240, 200, 60, 160),
+                             Color::FromBytes(230, 70, 60, 160)};
+  buttons->TextColorDepth = {Color::FromBytes(90, 200, 90), Color::FromBytes(240, 200, 60),
+                             Color::FromBytes(230, 70, 60)};
+  for (const char* form : kFormNames) {
+    buttons->Transform_Disable.push_back(std::string("Form_") + form + "_Off");
+    buttons->Transform_Enable.push_back(std::string("Form_") + form + "_On");
+  }
+  return buttons;
+}
+
+}  // namespace
+
+Hud BuildHud(engine::Scene& scene, const UiRoot& root) {
+  UIManager* ui = root.ui;
+  GameObject* inGame = root.inGame;
+  Hud hud;
+  ui->PlayerRankSlider = AddBar(scene, "PlayerRankSlider", inGame, kTop, {0, -150}, {440, 16});
+  ui->AI1_RankSlider = AddBar(scene, "AI1_RankSlider", inGame, kTop, {0, -175}, {440, 16});
+  ui->AI2_RankSlider = AddBar(scene, "AI2_RankSlider", inGame, kTop, {0, -200}, {440, 16});
+  ui->PlayerRankText = AddText(scene, "PlayerRankText", inGame, kTop, {-220, -250}, {80, 80}, "1", 56);
+  hud.booster = AddButton(scene, "BoosterBtn", inGame, kBottom, {200, 330}, {120, 120}, "Button_Booster");
+  hud.booster->onClick.AddListener(root.OnUI(&UIManager::OnBoosterStart));
+  ui->BoosterBtn = hud.booster;
+  engine::ParticleSettings glow = TrailLook(Color::FromBytes(255, 220, 90), 10.0f);
+  glow.startLifetime = 0.8f;
+  glow.startSpeed = 60.0f;  // canvas units
+  glow.startSize = 8.0f;
+  glow.shape = engine::ParticleShape::Sphere;
+  glow.radius = 50.0f;
+  ui->BoosterEffect = Effect(scene, "BoosterReadyEffect", &hud.booster->GetGameObject(), {0, 0, 0}, glow);
+  ui->Booster_Slider = AddBar(scene, "Booster_Slider", inGame, kBottom, {200, 250}, {120, 16});
+
+  hud.transformButtons = BuildTransformButtons(scene, inGame);
+  ui->InGameBtnManager = hud.transformButtons;
+  return hud;
+}
+
+}  // namespace Korvane::parts

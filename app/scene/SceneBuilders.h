@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/GameEnums.h"
+#include "engine/core/Color.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class ParticleSystem;
+class Scene;
+class Transform;
+class UIStateMachine;
+}  // namespace engine
+
+namespace Korvane {
+
+class Artificial_Intelligence_Controller;
+class CameraManager;
+class GameManager;
+class PlayerController;
+class SoundManager;
+class TransformButtonManager;
+class UIManager;
+struct GameSceneAssets;
+
+// One builder per part of the game scene and per screen. BuildFullGameScene calls them in the
+// order the objects are made in; each returns what the later ones wire to. A new screen gets a
+// builder of its own beside these.
+namespace parts {
+
+inline constexpr std::array<const char*, kTransformerTypeCount> kFormNames = {
+    "Human", "Car", "Bike", "Offroad", "Snow", "Boat", "Destroyer", "Helicopter", "Flying"};
+
+// ---- world ----
+
+// The table manager with the shipped tables and the ads manager with the game setting.
+void BuildServices(engine::Scene& scene, const GameSceneAssets& assets);
+
+// The sound manager, its four audio sources and the synthesised clips.
+SoundManager* BuildSound(engine::Scene& scene);
+
+// The segment templates and the map manager that lays them; returns the track's end point.
+engine::GameObject* BuildTrack(engine::Scene& scene, const GameSceneAssets& assets);
+
+// The nine form models, each a few primitive boxes standing on the ground under the pivot.
+void BuildFormModels(engine::Scene& scene, engine::GameObject* pivot, const std::string& racer, engine::Color paint,
+                     std::vector<engine::Handle<engine::GameObject>>& models);
+
+struct Racers {
+  engine::GameObject* playerRoot = nullptr;
+  PlayerController* player = nullptr;
+  Artificial_Intelligence_Controller* ai1 = nullptr;
+  Artificial_Intelligence_Controller* ai2 = nullptr;
+};
+// The racers' physics layers, then the player and the two computer racers on the starting grid.
+Racers BuildRacers(engine::Scene& scene, engine::GameObject* endPoint);
+
+struct CameraRig {
+  CameraManager* manager = nullptr;
+  engine::ParticleSystem* fireworks = nullptr;
+};
+// The main camera, the manager that follows target, its result pose and the finish fireworks.
+CameraRig BuildCameraRig(engine::Scene& scene, engine::Transform& target, engine::GameObject* endPoint);
+
+// ---- UI ----
+
+// The canvas, the UI manager and the screens' roots, in draw order.
+struct UiRoot {
+  engine::GameObject* canvas = nullptr;
+  UIManager* ui = nullptr;
+  engine::GameObject* appStart = nullptr;
+  engine::GameObject* title = nullptr;
+  engine::GameObject* inGame = nullptr;
+  engine::GameObject* result = nullptr;
+
+  // A listener that calls handler on the UI manager while it lives.
+  std::function<void()> OnUI(void (UIManager::*handler)()) const;
+};
+UiRoot BuildUiRoot(engine::Scene& scene);
+
+// App start: one tap anywhere opens the title. Returns that tap's button.
+engine::Button* BuildAppStartScreen(engine::Scene& scene, const UiRoot& root);
+
+// Title: the ability panel and the game start button. Returns the start button.
+engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root);
+
+struct Hud {
+  engine::Button* booster = nullptr;
+  TransformButtonManager* transformButtons = nullptr;
+};
+// In game: progress bars, place, booster and the three transform buttons.
+Hud BuildHud(engine::Scene& scene, const UiRoot& root);
+
+struct PausePanel {
+  engine::Button* open = nullptr;
+  engine::Button* home = nullptr;
+  engine::Button* vibrate = nullptr;
+  engine::Button* sound = nullptr;
+};
+// The pause button and the panel it shows over the race HUD.
+PausePanel BuildPausePanel(engine::Scene& scene, const UiRoot& root);
+
+struct ResultScreen {
+  engine::Button* claim = nullptr;
+  engine::Button* noThanks = nullptr;
+};
+// Result: title, reward, claim, and the roulette offer with its way out.
+ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root);
+
+// The top bar over every screen: gold and stage; and where the player shows on the canvas.
+void BuildTopBar(engine::Scene& scene, const UiRoot& root);
+
+struct SettingsPopup {
+  engine::Button* vibrate = nullptr;
+  engine::Button* sound = nullptr;
+};
+// The settings popup over the title.
+SettingsPopup BuildSettingsPopup(engine::Scene& scene, const UiRoot& root);
+
+// Overlays on top of everything: the busy indicator and the input blocker.
+void BuildOverlays(engine::Scene& scene, const UiRoot& root);
+
+// The screens as states of a state machine on the canvas, moved by the UI manager's triggers;
+// the app-start tap opens the title, moves the camera there and clicks.
+engine::UIStateMachine* BuildScreenGraph(const UiRoot& root, engine::Button& appStartButton, CameraManager& camera,
+                                         SoundManager& sound, GameManager& game);
+
+}  // namespace parts
+}  // namespace Korvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/fx/ParticleSystem.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class RectTransform;
+class Scene;
+class Slider;
+class Text;
+}  // namespace engine
+
+// The pieces every scene builder makes its objects and widgets from, as an editor's prefabs would.
+namespace Korvane::parts {
+
+// Anchors of a widget in its parent.
+inline constexpr engine::Vector2 kTop{0.5f, 1.0f};
+inline constexpr engine::Vector2 kMiddle{0.5f, 0.5f};
+inline constexpr engine::Vector2 kBottom{0.5f, 0.0f};
+
+// A new object under parent (or at the root when parent is null), at localPosition.
+engine::GameObject* Child(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                          engine::Vector3 localPosition = engine::Vector3(0.0f));
+
+engine::RectTransform& Rect(engine::GameObject* object, engine::Vector2 anchor, engine::Vector2 position,
+                            engine::Vector2 size);
+
+// An empty widget of the given size, anchored in its parent.
+engine::GameObject* Widget(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                           engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
+
+engine::Image* AddImage(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                        engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string sprite = {},
+                        bool raycastTarget = false);
+
+// A centred label that taps pass through.
+engine::Text* AddText(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
+                      engine::Vector2 position, engine::Vector2 size, std::string text, int fontSize = 28);
+
+// A button on an image of the sprite, with a caption child "<name> Text" when caption is not empty.
+engine::Button* AddButton(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                          engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string sprite,
+                          std::string caption = {});
+
+// A display-only bar: the HUD writes it, a finger does not drag it.
+engine::Slider* AddBar(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                       engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
+
+// An image of one colour stretched over its parent.
+engine::GameObject* FullScreen(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                               engine::Color color);
+
+// How each effect looks: short-lived, so that even a looping one keeps a few dozen particles.
+engine::ParticleSettings TrailLook(engine::Color color, float rate);
+engine::ParticleSettings BurstLook(engine::Color color, int count, float lifetime, float speed, float size,
+                                   float gravity);
+
+engine::ParticleSystem* Effect(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                               engine::Vector3 where, const engine::ParticleSettings& look);
+
+}  // namespace Korvane::parts

@@ -1,0 +1,32 @@
+#include "GameScene.h"
+#include "SceneBuilders.h"
+#include "SceneWidgets.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundManager.h"
+#include "data/TableManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "services/AdsManager.h"
+
+namespace Korvane::parts {
+
+void BuildServices(engine::Scene& scene, const GameSceneAssets& assets) {
+  auto* tableManager = scene.CreateGameObject("TableManager")->AddComponent<TableManager>();
+  assets.tables.AssignTo(*tableManager);
+  auto* ads = scene.CreateGameObject("AdsManager")->AddComponent<NuvixLab::AdsManager>();
+  ads->kGameSetting = assets.setting;
+}
+
+SoundManager* BuildSound(engine::Scene& scene) {
+  engine::GameObject* soundObject = scene.CreateGameObject("SoundManager");
+  auto* sound = soundObject->AddComponent<SoundManager>();
+  sound->Audio_BGM = Child(scene, "Audio_BGM", soundObject)->AddComponent<engine::AudioSource>();
+  sound->Audio_SFX = Child(scene, "Audio_SFX", soundObject)->AddComponent<engine::AudioSource>();
+  sound->Looping_Audio = Child(scene, "Looping_Audio", soundObject)->AddComponent<engine::AudioSource>();
+  sound->Booster_Audio = Child(scene, "Booster_Audio", soundObject)->AddComponent<engine::AudioSource>();
+  sound->ResourceSounds = SoundBank::MakeAll();
+  return sound;
+}
+
+}  // namespace Korvane::parts

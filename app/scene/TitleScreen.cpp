@@ -1,0 +1,47 @@
+#include "SceneBuilders.h"
+#include "SceneWidgets.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "ui/UIManager.h"
+
+namespace Korvane::parts {
+
+engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
+  UIManager* ui = root.ui;
+  engine::GameObject* ability = Widget(scene, "AbilityPanel", root.title, kMiddle, {0, -120}, {480, 320});
+  ui->Image_AbilityBG = AddImage(scene, "Image_AbilityBG", ability, kMiddle, {0, 0}, {480, 320}, ui->Sprite_BoosterBG);
+  auto* boosterTab = AddButton(scene, "BoosterBtnObj", ability, kTop, {-120, -30}, {200, 60}, "Tab_Booster", "BOOSTER");
+  auto* transformTab =
+      AddButton(scene, "TransformBtnObj", ability, kTop, {120, -30}, {200, 60}, "Tab_Transform", "TRANSFORM");
+  ui->BoosterBtnObj = &boosterTab->GetGameObject();
+  ui->TransformBtnObj = &transformTab->GetGameObject();
+  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 40}, {400, 24});
+  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 40}, {400, 24});
+  const engine::ParticleSettings sparkle =
+      BurstLook(engine::Color::FromBytes(255, 240, 150), 12, 0.5f, 120.0f, 10.0f, 0.0f);
+  ui->Effect_BoosterSlider =
+      Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, sparkle);
+  ui->Effect_TransformSlider =
+      Effect(scene, "Effect_TransformSlider", &ui->Slider_Transform->GetGameObject(), {0, 0, 0}, sparkle);
+  ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 90}, {400, 40}, "LV 1");
+  ui->Text_AbilityContent = AddText(scene, "Text_AbilityContent", ability, kMiddle, {0, -10}, {400, 40}, "", 22);
+  auto* upgrade = AddButton(scene, "Button_Normal_Upgrade", ability, kBottom, {-110, 50}, {200, 70}, "Button_Gold");
+  auto* adUpgrade = AddButton(scene, "Button_AD_Upgrade", ability, kBottom, {110, 50}, {200, 70}, "Button_AD");
+  ui->Button_Normal_Upgrade = upgrade;
+  ui->Button_AD_Upgrade = adUpgrade;
+  ui->ButtonText_UpgradeGold =
+      AddText(scene, "ButtonText_UpgradeGold", &upgrade->GetGameObject(), kMiddle, {0, 0}, {200, 70}, "0");
+  ui->ButtonText_AD_UpgradeGold =
+      AddText(scene, "ButtonText_AD_UpgradeGold", &adUpgrade->GetGameObject(), kMiddle, {0, 0}, {200, 70}, "FREE");
+  auto* gameStart =
+      AddButton(scene, "GameStartButton", root.title, kBottom, {0, 150}, {320, 110}, "Button_GameStart", "START");
+  gameStart->onClick.AddListener(root.OnUI(&UIManager::OnClickGameStartBtn));
+  auto* settingOpen = AddButton(scene, "SettingOpenButton", root.title, kTop, {220, -140}, {70, 70}, "Icon_Setting");
+  settingOpen->onClick.AddListener(root.OnUI(&UIManager::OnClickSettingOpen));
+  return gameStart;
+}
+
+}  // namespace Korvane::parts

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+
+class Engine;
+
+struct RendererOptions {
+  // The context is OpenGL ES 3.0 (else desktop GL 3.3 core): picks the shaders' dialect.
+  bool gles = false;
+  // The game's assets folder (fonts, the UI manifest, models).
+  std::filesystem::path assetsDir;
+};
+
+// Draws what the scene looks like into the current GL context's default framebuffer. It reads
+// the scene (cameras, looks, lights, particles, the UI) and changes nothing in it but the
+// camera's aspect, which follows the drawable.
+class Renderer {
+ public:
+  // Needs a current GL context (3.3 core, or ES 3.0 when options.gles), made by the platform.
+  // Returns nullptr, having logged why at error level, when the renderer cannot be set up
+  // (a shader that does not compile, a context too old).
+  static std::unique_ptr<Renderer> Create(const RendererOptions& options);
+  virtual ~Renderer() = default;
+
+  // One frame of the engine's scene into a drawable of drawableW x drawableH pixels.
+  virtual void Draw(Engine& engine, int drawableW, int drawableH) = 0;
+  // The last frame drawn, as an RGB PNG; false (logged) when there is none or the file cannot
+  // be written.
+  virtual bool SaveScreenshot(const std::filesystem::path& png) = 0;
+
+ protected:
+  Renderer() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BoxLook.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "render/gl/GlTestContext.h"
+#include "support/TempPrefs.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 128;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  const std::uint8_t* At(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+};
+
+// Reads a PNG back through libpng's own reader, so a file it cannot read fails the test.
+bool ReadPng(const std::filesystem::path& file, Picture& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  const bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+bool Reddish(const std::uint8_t* px) { return px[0] > 120 && px[1] < 90 && px[2] < 90; }
+
+class GlRendererTest : public ::testing::TestWithParam<bool> {
+ protected:
+  GlRendererTest() : context_(GetParam(), kWidth, kHeight), prefs_("render-test"), shot_(prefs_.path) {
+    shot_.replace_extension(".png");
+  }
+  ~GlRendererTest() override {
+    std::error_code ec;
+    std::filesystem::remove(shot_, ec);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(context_.Ready()) << "no GL context for the renderer tests: " << context_.Error();
+    engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.prefsPath = prefs_.path});
+    renderer_ = engine::Renderer::Create({.gles = GetParam(), .assetsDir = KORVANE_ASSETS_DIR});
+    ASSERT_NE(renderer_, nullptr) << "the renderer's shaders must build in this dialect";
+  }
+
+  engine::Camera* AddCamera(Vector3 position, Vector3 target) {
+    auto* camera = engine_->GetScene().CreateGameObject("Camera")->AddComponent<engine::Camera>();
+    camera->GetTransform().SetPosition(position);
+    camera->GetTransform().LookAt(target, std::abs(target.y - position.y) > 0.9f * glm::length(target - position)
+                                               ? Vector3(0, 0, 1)
+                                               : Vector3(0, 1, 0));
+    return camera;
+  }
+
+  Picture DrawAndRead() {
+    renderer_->Draw(*engine_, kWidth, kHeight);
+    Picture picture;
+    EXPECT_TRUE(renderer_->SaveScreenshot(shot_));
+    EXPECT_TRUE(ReadPng(shot_, picture)) << shot_;
+    return picture;
+  }
+
+  GlTestContext context_;
+  TempPrefs prefs_;
+  std::filesystem::path shot_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::Renderer> renderer_;
+};
+
+TEST_P(GlRendererTest, TheOtherDialectIsRefusedWithAReason) {
+  engine::LogCapture log;
+  EXPECT_EQ(engine::Renderer::Create({.gles = !GetParam()}), nullptr);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().back().level, engine::LogLevel::Error);
+  EXPECT_NE(log.Lines().back().text.find("expected"), std::string::npos) << log.Lines().back().text;
+}
+
+// A box is seen from each of its six sides: its faces are wound so that culling keeps the ones
+// turned to the camera, whichever they are.
+TEST_P(GlRendererTest, ABoxIsDrawnFromEverySide) {
+  auto* box = engine_->GetScene().CreateGameObject("Box")->AddComponent<engine::BoxLook>();
+  box->Color = Color::Red();
+  box->Size = Vector3(2.0f);
+  engine::Camera* camera = AddCamera(Vector3(0, 0, -6), Vector3(0));
+  const Vector3 sides[] = {{6, 0, 0}, {-6, 0, 0}, {0, 6, 0}, {0, -6, 0}, {0, 0, 6}, {0, 0, -6}};
+  for (const Vector3& side : sides) {
+    camera->GetTransform().SetPosition(side);
+    camera->GetTransform().LookAt(Vector3(0), side.y != 0 ? Vector3(0, 0, 1) : Vector3(0, 1, 0));
+    const Picture picture = DrawAndRead();
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    const std::uint8_t* centre = picture.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre[0], 40) << "seen from " << side.x << "," << side.y << "," << side.z;
+    EXPECT_LT(centre[1], 60);
+    EXPECT_LT(centre[2], 60);
+    EXPECT_FALSE(Reddish(picture.At(2, 2))) << "the corner shows the sky";
+  }
+}
+
+TEST_P(GlRendererTest, TheSunLightsTheFacesTurnedToIt) {
+  auto* box = engine_->GetScene().CreateGameObject("Box")->AddComponent<engine::BoxLook>();
+  box->Size = Vector3(2.0f);
+  auto* sun = engine_->GetScene().CreateGameObject("Sun")->AddComponent<engine::Light>();
+  sun->Ambient = Color(0.2f, 0.2f, 0.2f);
+  sun->GetTransform().LookAt(Vector3(0, 0, 1));  // shining along +z: onto the box's -z face
+  engine::Camera* camera = AddCamera(Vector3(0, 0, -6), Vector3(0));
+  const int lit = DrawAndRead().At(kWidth / 2, kHeight / 2)[0];
+  camera->GetTransform().SetPosition(Vector3(0, 0, 6));
+  camera->GetTransform().LookAt(Vector3(0));
+  const int dark = DrawAndRead().At(kWidth / 2, kHeight / 2)[0];
+  EXPECT_GT(lit, 200);
+  EXPECT_LT(dark, 80);
+}
+
+TEST_P(GlRendererTest, AMeshOfBoxesDrawsEachOfItsBoxes) {
+  auto* mesh = engine_->GetScene().CreateGameObject("Model")->AddComponent<engine::BoxMesh>();
+  mesh->Boxes = {{.size = Vector3(1.0f), .center = Vector3(-1.5f, 0, 0), .color = Color::Red()},
+                 {.size = Vector3(1.0f), .center = Vector3(1.5f, 0, 0), .color = Color(0, 0, 1)}};
+  AddCamera(Vector3(0, 0, -6), Vector3(0));
+  const Picture picture = DrawAndRead();
+  // The camera looks along +z, so world -x is on the left of the picture.
+  bool red = false, blue = false, middleIsSky = !Reddish(picture.At(kWidth / 2, kHeight / 2));
+  for (int x = 0; x < kWidth; ++x) {
+    const std::uint8_t* px = picture.At(x, kHeight / 2);
+    if (x < kWidth / 2 && Reddish(px)) red = true;
+    if (x > kWidth / 2 && px[2] > 100 && px[0] < 60) blue = true;
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+  EXPECT_TRUE(middleIsSky);
+}
+
+TEST_P(GlRendererTest, LooksOfInactiveObjectsAreNotDrawn) {
+  engine::GameObject* object = engine_->GetScene().CreateGameObject("Box");
+  object->AddComponent<engine::BoxLook>()->Color = Color::Red();
+  object->GetComponent<engine::BoxLook>()->Size = Vector3(2.0f);
+  AddCamera(Vector3(0, 0, -6), Vector3(0));
+  ASSERT_TRUE(Reddish(DrawAndRead().At(kWidth / 2, kHeight / 2)));
+  object->SetActive(false);
+  EXPECT_FALSE(Reddish(DrawAndRead().At(kWidth / 2, kHeight / 2)));
+}
+
+TEST_P(GlRendererTest, AScreenshotNeedsAFrameAndAWritablePlace) {
+  engine::LogCapture log;
+  EXPECT_FALSE(renderer_->SaveScreenshot(shot_)) << "nothing drawn yet";
+  EXPECT_FALSE(std::filesystem::exists(shot_));
+  renderer_->Draw(*engine_, kWidth, kHeight);
+  EXPECT_FALSE(renderer_->SaveScreenshot(shot_.parent_path() / "no-such-folder-korvane" / "shot.png"));
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(renderer_->SaveScreenshot(shot_));
+  Picture picture;
+  ASSERT_TRUE(ReadPng(shot_, picture));
+  EXPECT_EQ(picture.width, kWidth);
+  EXPECT_EQ(picture.height, kHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GlRendererTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("GLES3") : std::string("GL33"); });
+
+}  // namespace
