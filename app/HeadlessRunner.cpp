@@ -32,6 +32,16 @@
 
 namespace Korvane {
 
+void RaceTotals::Add(const RaceResult& race) {
+  ++races;
+  won += race.place == 1 ? 1 : 0;
+  if (race.finishTime) {
+    ++finished;
+    finishSeconds += *race.finishTime;
+  }
+  timedOut += race.timedOut ? 1 : 0;
+}
+
 std::optional<double> RaceResult::FinishOf(const std::string& racer) const {
   for (const RacerFinish& f : finishes)
     if (f.racer == racer) return f.time;
@@ -128,7 +138,8 @@ class Session {
   HeadlessReport Run() {
     InstallHeadlessPlatform(engine_, options_.assetsDir, &options_.seed);
     const GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
-    engine::LogCapture capture;
+    // Only the errors are counted: a long run would otherwise hold every information line.
+    engine::LogCapture capture(engine::LogCapture::Keep::Errors);
     engine_.GetScene().Load([&](engine::Scene& scene) { refs_ = BuildFullGameScene(scene, assets); });
     const TableManager* tables = TableManager::Instance();
     const std::size_t stageCount = tables ? tables->WaveMapIndexList.size() : 0;
@@ -195,7 +206,7 @@ class Session {
         case Phase::Result:
           if (Screen() == "Title") {
             FinishRace();
-            enter(static_cast<int>(report_.races.size()) >= options_.races ? Phase::Done : Phase::Title);
+            enter(report_.totals.races >= options_.races ? Phase::Done : Phase::Title);
           } else if (inPhase >= kContinueWait) {
             Tap(refs_.continueButton);
           }
@@ -294,7 +305,7 @@ class Session {
     nlohmann::json forms = nlohmann::json::array();
     if (const auto* buttons = refs_.transformButtons.Get())
       for (int form : {buttons->LeftIndex, buttons->CenterIndex, buttons->RightIndex}) forms.push_back(FormName(form));
-    Log("race_start", {{"race", report_.races.size() + 1}, {"stage", current_.stage}, {"forms", forms},
+    Log("race_start", {{"race", report_.totals.races + 1}, {"stage", current_.stage}, {"forms", forms},
                        {"form", FormName(player.CurrentIndex)}});
   }
 
@@ -396,6 +407,10 @@ class Session {
     const engine::Prefs& prefs = engine_.GetPrefs();
     Log("saved", {{"WaveNumber", prefs.GetInt(GameManager::kWaveNumberKey, 0)},
                   {"Player_Gold", prefs.GetInt(GameManager::kGoldKey, 0)}});
+    report_.totals.Add(current_);
+    if (options_.onRace) options_.onRace(report_.totals.races, current_);
+    if (options_.keptRaces == 0) return;
+    if (report_.races.size() >= options_.keptRaces) report_.races.erase(report_.races.begin());
     report_.races.push_back(current_);
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,8 @@ class HeadlessUsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+struct RaceResult;
 
 struct HeadlessOptions {
   std::filesystem::path assetsDir;
@@ -35,6 +38,10 @@ struct HeadlessOptions {
   // own rules (the computer racers are frozen when the player finishes, and end the player's race
   // 5 s after both have finished).
   std::optional<double> runOut = 30.0;
+  // How many races the report keeps, the latest (the totals count every race), so that a long
+  // run holds no more than that; and what to call as each race ends.
+  std::size_t keptRaces = SIZE_MAX;
+  std::function<void(int index, const RaceResult& race)> onRace;
 };
 
 struct RacerFinish {
@@ -56,8 +63,20 @@ struct RaceResult {
   std::optional<double> FinishOf(const std::string& racer) const;
 };
 
+// What every race of a run adds up to.
+struct RaceTotals {
+  int races = 0;
+  int won = 0;
+  int finished = 0;  // the player crossed the end line
+  double finishSeconds = 0.0;  // the player's times added up
+  int timedOut = 0;
+  void Add(const RaceResult& race);
+};
+
 struct HeadlessReport {
+  // The latest races, up to HeadlessOptions::keptRaces.
   std::vector<RaceResult> races;
+  RaceTotals totals;
   long long fixedSteps = 0;
   double gameSeconds = 0.0;
   std::size_t errorLines = 0;

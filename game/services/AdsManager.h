@@ -78,7 +78,8 @@ class AdsManager : public MonoSingleton<AdsManager> {
   std::string mrecAdUnitId;
   std::string crosspromoUnitId;
   bool mIsBannerShowing = false;
-  bool isMRecShowing = false;
+  // Kept for the MREC format, which the game does not serve.
+  [[maybe_unused]] bool isMRecShowing = false;
 
  public:
   AdEvent OnInterstitialClicked{"OnInterstitialClicked"};

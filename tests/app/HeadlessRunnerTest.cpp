@@ -121,6 +121,49 @@ TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
   EXPECT_EQ(times[0], times[1]);
 }
 
+// A long run holds neither its events nor every race: the events go to their file as they come
+// (the same lines, the same digest), and the report keeps the latest races while its totals count
+// them all.
+TEST(HeadlessRace, ALongRunStreamsItsEventsAndKeepsOnlyTheLatestRaces) {
+  TempPrefs heldPrefs("korvane-headless", "held"), streamedPrefs("korvane-headless", "streamed");
+  TempPrefs file("korvane-headless", "events");
+  HeadlessOptions options = Options(heldPrefs, 1);
+  options.races = 3;
+  EventLog held;
+  const HeadlessReport all = RunHeadless(options, &held);
+
+  options.prefsPath = streamedPrefs.path;
+  options.keptRaces = 1;
+  std::vector<int> announced;
+  options.onRace = [&](int index, const RaceResult&) { announced.push_back(index); };
+  HeadlessReport latest;
+  std::string digest;
+  {
+    EventLog streamed(file.path);
+    latest = RunHeadless(options, &streamed);
+    streamed.Flush();
+    EXPECT_TRUE(streamed.Lines().empty());
+    EXPECT_EQ(streamed.LineCount(), held.LineCount());
+    digest = streamed.Digest();
+  }
+  EXPECT_EQ(digest, held.Digest());
+  std::ifstream in(file.path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, held.Lines());
+
+  ASSERT_EQ(all.races.size(), 3u);
+  ASSERT_EQ(latest.races.size(), 1u);
+  EXPECT_EQ(latest.races[0].stage, all.races[2].stage);
+  EXPECT_EQ(latest.races[0].finishTime, all.races[2].finishTime);
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(latest.totals.races, 3);
+  int won = 0;
+  for (const RaceResult& race : all.races) won += race.place == 1 ? 1 : 0;
+  EXPECT_EQ(latest.totals.won, won);
+  EXPECT_EQ(all.totals.won, won);
+}
+
 TEST(HeadlessRace, AWinAdvancesTheStoredStageAndTheNextRaceStartsFromTheTitle) {
   TempPrefs prefs("korvane-headless", "advance");
   HeadlessOptions options = Options(prefs, 1);
