@@ -27,6 +27,7 @@ void EventLog::Add(const std::string& kind, nlohmann::json fields) {
     digest_ *= 1099511628211ull;
   }
   ++count_;
+  if (listener_) listener_(kind, line);
   if (stream_) {
     *stream_ << text << '\n';
   } else {

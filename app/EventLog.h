@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +40,17 @@ class EventLog {
 
   static double Round(double seconds);
 
+  // Hears every event as it is added, with its fields (for a watcher of a run in progress).
+  using Listener = std::function<void(const std::string& kind, const nlohmann::json& line)>;
+  void SetListener(Listener listener) { listener_ = std::move(listener); }
+
  private:
   std::vector<std::string> lines_;
   std::filesystem::path file_;
   std::unique_ptr<std::ofstream> stream_;
   std::size_t count_ = 0;
   std::uint64_t digest_ = 14695981039346656037ull;
+  Listener listener_;
 };
 
 }  // namespace Korvane

@@ -44,6 +44,7 @@ GameSceneAssets GameSceneAssets::Load(const std::filesystem::path& assetsDir) {
   assets.tables = LoadTableAssets(assetsDir / "tables");
   assets.segments = SegmentLibrary::Load(assetsDir / "segments");
   assets.setting = NuvixLab::LoadGameSetting(assetsDir / NuvixLab::kGameSettingFile);
+  assets.pacing = NuvixLab::LoadInterstitialPacing(assetsDir / NuvixLab::kInterstitialPacingFile);
   return assets;
 }
 
@@ -141,7 +142,7 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
 
   const parts::UiRoot ui = parts::BuildUiRoot(scene);
   engine::Button* appStart = parts::BuildAppStartScreen(scene, ui);
-  engine::Button* gameStart = parts::BuildTitleScreen(scene, ui);
+  const parts::TitleScreen title = parts::BuildTitleScreen(scene, ui);
   const parts::Hud hud = parts::BuildHud(scene, ui);
   const parts::PausePanel pause = parts::BuildPausePanel(scene, ui);
   const parts::ResultScreen result = parts::BuildResultScreen(scene, ui);
@@ -173,7 +174,12 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   GameSceneRefs refs;
   refs.screens = screens;
   refs.appStartButton = appStart;
-  refs.gameStartButton = gameStart;
+  refs.gameStartButton = title.gameStart;
+  refs.boosterTab = title.boosterTab;
+  refs.coolTimeTab = title.coolTimeTab;
+  refs.upgradeButton = title.upgrade;
+  refs.adUpgradeButton = title.adUpgrade;
+  refs.rouletteButton = result.roulette;
   refs.boosterButton = hud.booster;
   refs.leftButton = hud.transformButtons->Btn_Left;
   refs.centerButton = hud.transformButtons->Btn_Center;

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "race/SegmentLibrary.h"
 #include "services/GameSetting.h"
+#include "services/InterstitialPacingLoader.h"
 
 namespace engine {
 class Button;
@@ -34,9 +35,10 @@ struct GameSceneAssets {
   TableAssets tables;
   SegmentLibrary segments;
   std::shared_ptr<NuvixLab::GameSetting> setting;
+  NuvixLab::InterstitialPacingSettings pacing;
 
-  // Reads tables/, segments/ and settings/game_setting.json under assetsDir; throws with a
-  // message naming the file on bad data.
+  // Reads tables/, segments/, settings/game_setting.json and settings/interstitial_pacing.json
+  // under assetsDir; throws with a message naming the file on bad data.
   static GameSceneAssets Load(const std::filesystem::path& assetsDir);
 };
 
@@ -50,7 +52,15 @@ struct GameSceneRefs {
   engine::Handle<engine::Button> centerButton;
   engine::Handle<engine::Button> rightButton;
   engine::Handle<engine::Button> claimButton;
+  // The result screen's way out without the multiplier ("NO THANKS").
   engine::Handle<engine::Button> continueButton;
+  // The roulette's rewarded-video button.
+  engine::Handle<engine::Button> rouletteButton;
+  // The title's ability panel: the two tabs and the gold and video upgrade buttons.
+  engine::Handle<engine::Button> boosterTab;
+  engine::Handle<engine::Button> coolTimeTab;
+  engine::Handle<engine::Button> upgradeButton;
+  engine::Handle<engine::Button> adUpgradeButton;
   engine::Handle<engine::Button> pauseButton;
   engine::Handle<engine::Button> pauseHomeButton;
   engine::Handle<TransformButtonManager> transformButtons;

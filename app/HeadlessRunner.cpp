@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -74,6 +75,11 @@ constexpr double kResultWait = 2.5;
 constexpr double kContinueWait = 1.0;
 // A screen that does not move on within this much game time means the flow is stuck.
 constexpr double kStuckLimit = 60.0;
+// The result screen may show an interstitial and a rewarded video, each with its loading.
+constexpr double kResultStuckLimit = 150.0;
+// The calendar of a headless run: a fixed day (2026-06-01, 09:00 UTC) on which game time runs,
+// so that the same options give the same run whenever they are played.
+constexpr std::int64_t kHeadlessEpoch = 1780304400;
 
 const char* TerrainName(MapEventType terrain) {
   switch (terrain) {
@@ -137,6 +143,8 @@ class Session {
 
   HeadlessReport Run() {
     InstallHeadlessPlatform(engine_, options_.assetsDir, &options_.seed);
+    engine_.Get<engine::WallClock>().SetSource(
+        [] { return kHeadlessEpoch + static_cast<std::int64_t>(engine::Time::UnscaledNow()); });
     const GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
     // Only the errors are counted: a long run would otherwise hold every information line.
     engine::LogCapture capture(engine::LogCapture::Keep::Errors);
@@ -151,6 +159,7 @@ class Session {
     }
     Game().RunOutRace = options_.runOut.has_value();
     bot_.emplace(engine_, refs_, options_.strategy, log_);
+    meta_.emplace(engine_, refs_, options_.meta, log_);
     SubscribeToAds();
 
     Phase phase = Phase::AppStart;
@@ -163,7 +172,7 @@ class Session {
       engine_.Step(kFrame);
       const double now = engine::Time::Now();
       const double inPhase = now - phaseStart;
-      if (phase != Phase::Racing && inPhase > kStuckLimit)
+      if (phase != Phase::Racing && inPhase > (phase == Phase::Result ? kResultStuckLimit : kStuckLimit))
         throw std::runtime_error(fmt::format("the headless run is stuck at {} (screen \"{}\"; a tap on {} lands on {})",
                                              PhaseName(phase), Screen(), ButtonOf(phase).Get() ? ButtonOf(phase)->GetGameObject().Name() : "nothing",
                                              WhatATapHits(ButtonOf(phase))));
@@ -173,7 +182,8 @@ class Session {
           if (inPhase >= kAppStartWait && Tap(refs_.appStartButton) && Screen() == "Title") enter(Phase::Title);
           break;
         case Phase::Title:
-          if (inPhase >= kTitleWait && Tap(refs_.gameStartButton)) enter(Phase::Opening);
+          ExpectBlockerDown();
+          if (inPhase >= kTitleWait && meta_->ActOnTitle() && Tap(refs_.gameStartButton)) enter(Phase::Opening);
           break;
         case Phase::Opening:
           if (refs_.player && refs_.player->PlayerMoveSwitch) {
@@ -198,8 +208,9 @@ class Session {
           break;
         case Phase::Finishing:
           WatchRace();
-          if (inPhase >= kResultWait && (AllComputerRacersFinished() || RunOutOver(now) || !options_.runOut)) {
-            OpenResultScreen();
+          if (inPhase >= kResultWait && Screen() == "Result" &&
+              (AllComputerRacersFinished() || RunOutOver(now) || !options_.runOut)) {
+            ResultOpened();
             enter(Phase::Result);
           }
           break;
@@ -208,13 +219,20 @@ class Session {
             FinishRace();
             enter(report_.totals.races >= options_.races ? Phase::Done : Phase::Title);
           } else if (inPhase >= kContinueWait) {
-            Tap(refs_.continueButton);
+            ExpectBlockerDown();
+            meta_->ActOnResult();
           }
           break;
         case Phase::Done: break;
       }
     }
     engine_.SendApplicationQuit();
+    const engine::Prefs& prefs = engine_.GetPrefs();
+    report_.gold = prefs.GetInt(GameManager::kGoldKey, 0);
+    report_.boosterLevel = prefs.GetInt(GameManager::kBoosterLevelKey, 1);
+    report_.coolTimeLevel = prefs.GetInt(GameManager::kCoolTimeLevelKey, 1);
+    report_.upgradesBought = meta_->UpgradesBought();
+    report_.multipliersAsked = meta_->Multipliers();
     report_.gameSeconds = engine::Time::Now();
     report_.fixedSteps = engine::Time::FrameCount();
     report_.errorLines = capture.Errors().size();
@@ -233,7 +251,7 @@ class Session {
     switch (phase) {
       case Phase::AppStart: return refs_.appStartButton;
       case Phase::Title: return refs_.gameStartButton;
-      case Phase::Result: return refs_.continueButton;
+      case Phase::Result: return refs_.claimButton;
       default: return {};
     }
   }
@@ -276,8 +294,10 @@ class Session {
     const GameManager* game = GameManager::Instance();
     if (!game) return;
     const bool pending = game->IsAdRequestPending();
-    if (pending && !adPending_)
+    if (pending && !adPending_) {
       Log("ad_request", {{"kind", AdKindName(game->PendingAdType())}});
+      if (game->PendingAdType() == ADTYPE::InterstitialVidio) ++report_.interstitialsShown;
+    }
     else if (!pending && adPending_)
       Log("ad_settled");
     adPending_ = pending;
@@ -385,28 +405,30 @@ class Session {
     Tap(refs_.pauseHomeButton);
   }
 
-  // The player's end sequence is to open the result screen once the result camera pose is
-  // reached; until the HUD offers that, the runner opens it the same way: the screen trigger,
-  // with the input blocker taken down.
-  void OpenResultScreen() {
-    const bool byGame = Screen() != "InGame";
-    if (!byGame) refs_.screens->SetTrigger(UIManager::kTriggerResultFromInGame);
-    // The result panel is to take the race's input blocker down when it opens; until it does,
-    // the runner does, so that the screen's buttons can be reached.
-    bool lowered = false;
-    if (const UIManager* ui = UIManager::Instance())
-      if (engine::GameObject* blocker = ui->BlockPanel.Get(); blocker && blocker->ActiveSelf()) {
-        blocker->SetActive(false);
-        lowered = true;
-      }
-    Log("result_opened", {{"place", current_.place}, {"by", byGame ? "game" : "runner"}, {"blocker_lowered_by_runner", lowered}});
+  // The game opens the result screen itself, at the end of the player's finish, and takes the
+  // race's input blocker down.
+  void ResultOpened() {
+    meta_->NewResult();
+    const UIManager* ui = UIManager::Instance();
+    Log("result_opened", {{"place", current_.place}, {"reward", ui ? ui->CurrentRewardGold() : 0}});
+  }
+
+  // The blocker is up only from the race start to the release and from the finish to the result
+  // screen; found up anywhere else it would swallow every tap, and the run stops.
+  void ExpectBlockerDown() {
+    const UIManager* ui = UIManager::Instance();
+    const engine::GameObject* blocker = ui ? ui->BlockPanel.Get() : nullptr;
+    if (blocker && blocker->ActiveSelf())
+      throw std::runtime_error(fmt::format("the input blocker is stuck up on the screen \"{}\"", Screen()));
   }
 
   void FinishRace() {
     current_.formsUsed = bot_->FormsUsed();
     const engine::Prefs& prefs = engine_.GetPrefs();
     Log("saved", {{"WaveNumber", prefs.GetInt(GameManager::kWaveNumberKey, 0)},
-                  {"Player_Gold", prefs.GetInt(GameManager::kGoldKey, 0)}});
+                  {"Player_Gold", prefs.GetInt(GameManager::kGoldKey, 0)},
+                  {"Player_BoosterLevel", prefs.GetInt(GameManager::kBoosterLevelKey, 1)},
+                  {"Player_CoolTime_Level", prefs.GetInt(GameManager::kCoolTimeLevelKey, 1)}});
     report_.totals.Add(current_);
     if (options_.onRace) options_.onRace(report_.totals.races, current_);
     if (options_.keptRaces == 0) return;
@@ -419,6 +441,7 @@ class Session {
   engine::Engine engine_;
   GameSceneRefs refs_;
   std::optional<Bot> bot_;
+  std::optional<MetaPolicy> meta_;
   HeadlessReport report_;
   RaceResult current_;
   double raceStart_ = 0.0;

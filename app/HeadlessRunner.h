@@ -10,6 +10,7 @@
 
 #include "Bot.h"
 #include "EventLog.h"
+#include "MetaPolicy.h"
 
 namespace Korvane {
 
@@ -30,6 +31,8 @@ struct HeadlessOptions {
   int races = 1;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
+  // What the bot does on the result and title screens: claims, multipliers, upgrades.
+  MetaPolicyOptions meta;
   // A race still running after this much game time is abandoned through the pause menu.
   double raceTimeLimit = 600.0;
   // Once a race is decided (the player crosses the end line, or both computer racers have), the
@@ -77,6 +80,13 @@ struct HeadlessReport {
   // The latest races, up to HeadlessOptions::keptRaces.
   std::vector<RaceResult> races;
   RaceTotals totals;
+  // The player's progress in the preferences file at the end of the run.
+  int gold = 0;
+  int boosterLevel = 1;
+  int coolTimeLevel = 1;
+  int upgradesBought = 0;
+  int multipliersAsked = 0;
+  int interstitialsShown = 0;
   long long fixedSteps = 0;
   double gameSeconds = 0.0;
   std::size_t errorLines = 0;

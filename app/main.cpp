@@ -33,7 +33,12 @@ int main(int argc, char** argv) {
   CLI::App app{"Korvane: race against two computer racers, switching forms to suit the terrain ahead.", "korvane"};
   app.set_version_flag("--version", std::string("korvane ") + KORVANE_VERSION);
   std::string prefsPath, assetsDir = KORVANE_DEFAULT_ASSETS;
-  app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)");
+  // An empty path would quietly mean the default file, the player's real progress.
+  const CLI::Validator notEmpty(
+      [](std::string& text) { return text.empty() ? std::string("expected a file path, got an empty one") : std::string(); },
+      "PATH");
+  app.add_option("--prefs", prefsPath, "The preferences file holding the player's progress (default: in the user's data folder)")
+      ->check(notEmpty);
   app.add_option("--assets", assetsDir, "The game's assets folder")->check(CLI::ExistingDirectory);
   // Whole numbers from 1: a stage, a count of races.
   const CLI::Validator fromOne(
@@ -64,6 +69,16 @@ int main(int argc, char** argv) {
                  "or slowest (the worst form, no booster)")
       ->check(CLI::IsMember({"best", "never", "slowest"}))
       ->needs(headlessFlag);
+  std::string buyName = "cheapest";
+  int multiplierEvery = 2;
+  app.add_option("--buy", buyName, "With --headless: what the bot buys on the title screen while its gold lasts: "
+                 "cheapest (the cheaper next level), booster or cooltime (that one first), none")
+      ->check(CLI::IsMember({"cheapest", "booster", "cooltime", "none"}))
+      ->needs(headlessFlag);
+  app.add_option("--multiplier-every", multiplierEvery, "With --headless: take the roulette's rewarded video on every "
+                 "N-th result screen, 0 never (default 2)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(headlessFlag);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -91,6 +106,8 @@ int main(int argc, char** argv) {
     run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
                    : botName == "slowest" ? Korvane::BotStrategy::Slowest
                                           : Korvane::BotStrategy::BestForm;
+    run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
+    run.meta.multiplierEvery = multiplierEvery;
     // The events are streamed to their file as they happen, so a long run holds none of them,
     // and a file that cannot be written is found out before the races are run.
     std::optional<Korvane::EventLog> events;
@@ -140,6 +157,10 @@ int main(int argc, char** argv) {
                                              : std::string(),
                              report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
                              report.errorLines);
+    std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
+                             "videos asked for, {} interstitials\n",
+                             report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
+                             report.multipliersAsked, report.interstitialsShown);
     return totals.timedOut > 0 ? 1 : 0;
   }
 
@@ -171,10 +192,11 @@ int main(int argc, char** argv) {
   engine::Log::Info(fmt::format("Tables read in {:.2f} ms, loaded by the table manager in {:.2f} ms", assetsMs, sceneMs));
 
   const auto& stages = *tableManager->Map_Wave_List;
-  std::size_t shortest = SIZE_MAX, longest = 0;
-  for (const auto& track : tableManager->WaveMapIndexList) {
-    shortest = std::min(shortest, track.size());
-    longest = std::max(longest, track.size());
+  std::size_t shortest = 0, longest = 0;
+  for (std::size_t i = 0; i < tableManager->WaveMapIndexList.size(); ++i) {
+    const std::size_t length = tableManager->WaveMapIndexList[i].size();
+    shortest = i == 0 ? length : std::min(shortest, length);
+    longest = std::max(longest, length);
   }
   std::cout << fmt::format("Korvane {}\n", KORVANE_VERSION)
             << fmt::format("  stages:           {} (tracks of {} to {} segments)\n", stages.size(), shortest, longest)

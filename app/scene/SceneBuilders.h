@@ -39,7 +39,8 @@ inline constexpr std::array<const char*, kTransformerTypeCount> kFormNames = {
 
 // ---- world ----
 
-// The table manager with the shipped tables and the ads manager with the game setting.
+// The table manager with the shipped tables, the ads manager with the game setting and the
+// interstitial pacing with its phases.
 void BuildServices(engine::Scene& scene, const GameSceneAssets& assets);
 
 // The sound manager, its four audio sources and the synthesised clips.
@@ -87,8 +88,16 @@ UiRoot BuildUiRoot(engine::Scene& scene);
 // App start: one tap anywhere opens the title. Returns that tap's button.
 engine::Button* BuildAppStartScreen(engine::Scene& scene, const UiRoot& root);
 
-// Title: the ability panel and the game start button. Returns the start button.
-engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root);
+struct TitleScreen {
+  engine::Button* gameStart = nullptr;
+  engine::Button* boosterTab = nullptr;
+  engine::Button* coolTimeTab = nullptr;
+  engine::Button* upgrade = nullptr;
+  engine::Button* adUpgrade = nullptr;
+};
+// Title: the ability panel (two tabs, two sliders, the level, the effect, the gold and video
+// upgrade buttons) and the game start button.
+TitleScreen BuildTitleScreen(engine::Scene& scene, const UiRoot& root);
 
 struct Hud {
   engine::Button* booster = nullptr;
@@ -109,8 +118,10 @@ PausePanel BuildPausePanel(engine::Scene& scene, const UiRoot& root);
 struct ResultScreen {
   engine::Button* claim = nullptr;
   engine::Button* noThanks = nullptr;
+  engine::Button* roulette = nullptr;
 };
-// Result: title, reward, claim, and the roulette offer with its way out.
+// Result: title, gift box, reward, claim, the coin burst, and the roulette offer (needle over
+// x2 | x3 | x5 | x3 | x2 sections, the video button and the way out).
 ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root);
 
 // The top bar over every screen: gold and stage; and where the player shows on the canvas.

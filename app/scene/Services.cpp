@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "services/AdsManager.h"
+#include "services/NuvixInterstitialAdsController.h"
 
 namespace Korvane::parts {
 
@@ -16,6 +17,8 @@ void BuildServices(engine::Scene& scene, const GameSceneAssets& assets) {
   assets.tables.AssignTo(*tableManager);
   auto* ads = scene.CreateGameObject("AdsManager")->AddComponent<NuvixLab::AdsManager>();
   ads->kGameSetting = assets.setting;
+  auto* pacing = scene.CreateGameObject("InterstitialAdsController")->AddComponent<NuvixLab::NuvixInterstitialAdsController>();
+  assets.pacing.AssignTo(*pacing);
 }
 
 SoundManager* BuildSound(engine::Scene& scene) {

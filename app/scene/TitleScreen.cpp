@@ -9,27 +9,47 @@
 
 namespace Korvane::parts {
 
-engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
+TitleScreen BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   UIManager* ui = root.ui;
+  TitleScreen screen;
+  ui->Sprite_BoosterBG = "Ability_BoosterBG";
+  ui->Sprite_TransformBG = "Ability_TransformBG";
+  const engine::Handle<UIManager> manager(ui);
   engine::GameObject* ability = Widget(scene, "AbilityPanel", root.title, kMiddle, {0, -120}, {480, 320});
   ui->Image_AbilityBG = AddImage(scene, "Image_AbilityBG", ability, kMiddle, {0, 0}, {480, 320}, ui->Sprite_BoosterBG);
   auto* boosterTab = AddButton(scene, "BoosterBtnObj", ability, kTop, {-120, -30}, {200, 60}, "Tab_Booster", "BOOSTER");
   auto* transformTab =
       AddButton(scene, "TransformBtnObj", ability, kTop, {120, -30}, {200, 60}, "Tab_Transform", "TRANSFORM");
+  boosterTab->onClick.AddListener([manager] {
+    if (UIManager* m = manager.Get()) m->OnClickAbilityTab(static_cast<int>(AbilityType::BOOSTER));
+  });
+  transformTab->onClick.AddListener([manager] {
+    if (UIManager* m = manager.Get()) m->OnClickAbilityTab(static_cast<int>(AbilityType::COOL_TIME));
+  });
+  screen.boosterTab = boosterTab;
+  screen.coolTimeTab = transformTab;
   ui->BoosterBtnObj = &boosterTab->GetGameObject();
   ui->TransformBtnObj = &transformTab->GetGameObject();
-  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 40}, {400, 24});
-  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 40}, {400, 24});
+  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 50}, {400, 20});
+  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 25}, {400, 20});
   const engine::ParticleSettings sparkle =
       BurstLook(engine::Color::FromBytes(255, 240, 150), 12, 0.5f, 120.0f, 10.0f, 0.0f);
   ui->Effect_BoosterSlider =
       Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, sparkle);
   ui->Effect_TransformSlider =
       Effect(scene, "Effect_TransformSlider", &ui->Slider_Transform->GetGameObject(), {0, 0, 0}, sparkle);
-  ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 90}, {400, 40}, "LV 1");
+  ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 90}, {400, 40}, "Level : 1");
   ui->Text_AbilityContent = AddText(scene, "Text_AbilityContent", ability, kMiddle, {0, -10}, {400, 40}, "", 22);
   auto* upgrade = AddButton(scene, "Button_Normal_Upgrade", ability, kBottom, {-110, 50}, {200, 70}, "Button_Gold");
   auto* adUpgrade = AddButton(scene, "Button_AD_Upgrade", ability, kBottom, {110, 50}, {200, 70}, "Button_AD");
+  upgrade->onClick.AddListener([manager] {
+    if (UIManager* m = manager.Get()) m->OnClick_Upgrade(false);
+  });
+  adUpgrade->onClick.AddListener([manager] {
+    if (UIManager* m = manager.Get()) m->OnClick_Upgrade(true);
+  });
+  screen.upgrade = upgrade;
+  screen.adUpgrade = adUpgrade;
   ui->Button_Normal_Upgrade = upgrade;
   ui->Button_AD_Upgrade = adUpgrade;
   ui->ButtonText_UpgradeGold =
@@ -41,7 +61,8 @@ engine::Button* BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   gameStart->onClick.AddListener(root.OnUI(&UIManager::OnClickGameStartBtn));
   auto* settingOpen = AddButton(scene, "SettingOpenButton", root.title, kTop, {220, -140}, {70, 70}, "Icon_Setting");
   settingOpen->onClick.AddListener(root.OnUI(&UIManager::OnClickSettingOpen));
-  return gameStart;
+  screen.gameStart = gameStart;
+  return screen;
 }
 
 }  // namespace Korvane::parts

@@ -6,6 +6,7 @@
 
 #include "engine/audio/SilentBackend.h"
 #include "engine/core/JsonMapper.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
@@ -47,17 +48,19 @@ MasterChannel& AudioMixer::Master() { return Current().master_; }
 void AudioMixer::LoadMaster() {
   Prefs& prefs = engine_.GetPrefs();
   if (!prefs.HasKey(kMasterKey)) return;
-  const std::string text = prefs.GetString(kMasterKey);
+  // Another type than a text reads as no text, reported below as not JSON.
+  const std::string text = prefs.FindString(kMasterKey).value_or("");
   MasterVolumeRecord record;
   std::string problem;
-  const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
-    problem = "it is not JSON";
+  std::string parseProblem;
+  const std::optional<nlohmann::json> json = TryParseJsonText(text, parseProblem);
+  if (!json) {
+    problem = "it is not JSON (" + parseProblem + ")";
   } else {
     try {
-      FromJsonValue(json, record);
+      FromJsonValue(*json, record);
       if (!(record.volume >= 0.0f && record.volume <= 1.0f))
-        problem = "field \"volume\": expected a number from 0 to 1, got " + json["volume"].dump();
+        problem = "field \"volume\": expected a number from 0 to 1, got " + DescribeJson(json->at("volume"));
     } catch (const JsonMapError& e) {
       problem = e.what();
     }

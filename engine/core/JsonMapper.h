@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Fields.h"
+#include "engine/core/JsonText.h"
 
 // Maps JSON objects to and from records that list their fields with ENGINE_FIELDS.
 //
@@ -60,13 +61,7 @@ double FloatForJson(float value);
 
 template <class Json>
 std::string Describe(const Json& value) {
-  constexpr std::size_t kMaxShown = 60;
-  std::string text = value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
-  if (text.size() > kMaxShown) {
-    text.resize(kMaxShown);
-    text += "...";
-  }
-  return text;
+  return DescribeJson(value);
 }
 
 template <class T>

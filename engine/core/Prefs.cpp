@@ -21,7 +21,9 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -31,6 +33,12 @@ namespace {
 constexpr int kFormatVersion = 1;
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr std::string_view kAsideMarker = ".corrupt-";
+constexpr std::string_view kKeptMarker = ".kept-";
+constexpr std::string_view kBackupSuffix = ".backup";
+// Far beyond any player's settings and progress; a larger file is damage, and reading it whole
+// would cost the memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+constexpr int kMaxSymlinks = 40;
 constexpr int kMaxAsideNames = 1000;
 constexpr int kMaxTempNameTries = 16;
 #ifdef RENAME_NOREPLACE
@@ -71,43 +79,6 @@ class FileHandle {
  private:
   int fd_;
 };
-
-// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF. The JSON writer refuses
-// anything else, so it must never get into the store.
-bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    std::uint32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      cp = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      cp = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      cp = lead & 0x07u;
-    } else {
-      return false;
-    }
-    if (s.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      cp = (cp << 6) | (next & 0x3Fu);
-    }
-    if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
-    if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
-    i += length;
-  }
-  return true;
-}
 
 // Shortest text that reads back to the same float; "inf", "-inf" and "nan" included.
 std::string FloatText(float value) {
@@ -156,6 +127,10 @@ ReadOutcome ReadWholeFile(const fs::path& path, std::string& text, std::string& 
     problem = "it is not a regular file";
     return ReadOutcome::Failed;
   }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+    problem = fmt::format("it is {} bytes long, more than the {} a preferences file may be", info.st_size, kMaxFileBytes);
+    return ReadOutcome::Failed;
+  }
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
@@ -166,6 +141,10 @@ ReadOutcome ReadWholeFile(const fs::path& path, std::string& text, std::string& 
       return ReadOutcome::Failed;
     }
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxFileBytes) {  // grew while being read
+      problem = fmt::format("it is more than the {} bytes a preferences file may be", kMaxFileBytes);
+      return ReadOutcome::Failed;
+    }
   }
   return ReadOutcome::Read;
 }
@@ -177,12 +156,9 @@ std::optional<ValueMap> ParseValues(const std::string& text, std::string& proble
   }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
-    std::string_view what = e.what();
-    if (const auto tagEnd = what.find("] "); tagEnd != std::string_view::npos) what.remove_prefix(tagEnd + 2);
-    problem = fmt::format("not valid JSON: {}", what);
+    doc = ParseJsonText(text, JsonTextLimits{.maxBytes = kMaxFileBytes});
+  } catch (const JsonTextError& e) {
+    problem = fmt::format("not valid JSON: {}", e.what());
     return std::nullopt;
   }
   if (!doc.is_object()) {
@@ -195,7 +171,7 @@ std::optional<ValueMap> ParseValues(const std::string& text, std::string& proble
     return std::nullopt;
   }
   if (!version->is_number_integer() || *version != kFormatVersion) {
-    problem = fmt::format("unsupported version {}", version->dump());
+    problem = fmt::format("unsupported version {}", DescribeJson(*version));
     return std::nullopt;
   }
   const auto values = doc.find("values");
@@ -217,20 +193,20 @@ std::optional<ValueMap> ParseValues(const std::string& text, std::string& proble
                          raw.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                          raw.get<std::int64_t>() <= std::numeric_limits<int>::max());
       if (!fits) {
-        problem = fmt::format("the int of key {} is not a whole number in range: {}", ShownKey(key), raw.dump());
+        problem = fmt::format("the int of key {} is not a whole number in range: {}", ShownKey(key), DescribeJson(raw));
         return std::nullopt;
       }
       out.emplace(key, static_cast<int>(raw.get<std::int64_t>()));
     } else if (type == "float") {
       const std::optional<float> value = raw.is_string() ? ParseFloat(raw.get_ref<const std::string&>()) : std::nullopt;
       if (!value) {
-        problem = fmt::format("the float of key {} is not a number in quotes: {}", ShownKey(key), raw.dump());
+        problem = fmt::format("the float of key {} is not a number in quotes: {}", ShownKey(key), DescribeJson(raw));
         return std::nullopt;
       }
       out.emplace(key, *value);
     } else if (type == "string") {
       if (!raw.is_string()) {
-        problem = fmt::format("the string of key {} is not a string: {}", ShownKey(key), raw.dump());
+        problem = fmt::format("the string of key {} is not a string: {}", ShownKey(key), DescribeJson(raw));
         return std::nullopt;
       }
       out.emplace(key, raw.get<std::string>());
@@ -243,6 +219,8 @@ std::optional<ValueMap> ParseValues(const std::string& text, std::string& proble
 }
 
 // ---- moving an unreadable file aside ----
+
+std::string Stamp();
 
 // Fails with EEXIST rather than replace `to`: a file moved aside earlier must survive.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
@@ -262,11 +240,7 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 std::optional<fs::path> MoveAside(const fs::path& path, std::string& problem) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char stamp[32] = "unknown-time";
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = path.string() + std::string(kAsideMarker) + stamp;
+  const std::string base = path.string() + std::string(kAsideMarker) + Stamp();
   for (int n = 1; n <= kMaxAsideNames; ++n) {
     fs::path candidate = n == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, n));
     if (RenameNoReplace(path, candidate) == 0) return candidate;
@@ -306,7 +280,28 @@ fs::path NewTempName(const fs::path& path) {
   return fs::path(fmt::format("{}{}{}-{}", path.string(), kTempMarker, ::getpid(), counter.fetch_add(1)));
 }
 
-bool WriteAll(int fd, std::string_view text) {
+using SaveStep = Prefs::SaveStep;
+using SaveFault = Prefs::SaveFault;
+
+// The fault a test asked for at this step, if any.
+SaveFault FaultAt(const Prefs::SaveFaultHook& hook, SaveStep step, const fs::path& target) {
+  return hook ? hook(step, target) : SaveFault{};
+}
+
+bool Injected(const SaveFault& fault) {
+  if (fault.error == 0) return false;
+  errno = fault.error;
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view text, const SaveFault& fault) {
+  if (fault.error != 0) {
+    // A short write: part of the text reaches the file, then the write fails.
+    const std::size_t written = std::min(fault.writeLimit, text.size());
+    if (written > 0 && !WriteAll(fd, text.substr(0, written), SaveFault{})) return false;
+    errno = fault.error;
+    return false;
+  }
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -329,7 +324,7 @@ int SyncToDisk(int fd) {
 
 // Temp file in the same folder, synced, renamed over the old file, then the folder synced:
 // at every instant the path names either the complete old file or the complete new one.
-bool ReplaceFile(const fs::path& path, std::string_view text, std::string& problem) {
+bool ReplaceFile(const fs::path& path, std::string_view text, std::string& problem, const Prefs::SaveFaultHook& hook) {
   const fs::path folder = FolderOf(path);
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -342,6 +337,7 @@ bool ReplaceFile(const fs::path& path, std::string_view text, std::string& probl
   int fd = -1;
   for (int attempt = 0; attempt < kMaxTempNameTries && fd < 0; ++attempt) {
     temp = NewTempName(path);
+    if (Injected(FaultAt(hook, SaveStep::CreateTemp, path))) break;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -358,14 +354,17 @@ bool ReplaceFile(const fs::path& path, std::string_view text, std::string& probl
     return false;
   };
   if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return fail("cannot lock the temporary file");
-  if (!WriteAll(file.Get(), text)) return fail("cannot write the temporary file");
-  if (SyncToDisk(file.Get()) != 0) return fail("cannot flush the temporary file");
+  if (!WriteAll(file.Get(), text, FaultAt(hook, SaveStep::Write, path))) return fail("cannot write the temporary file");
+  if (Injected(FaultAt(hook, SaveStep::Sync, path)) || SyncToDisk(file.Get()) != 0)
+    return fail("cannot flush the temporary file");
   // Renamed while still open and locked, so a concurrent load never removes it half-way.
-  if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot rename it into place");
+  if (Injected(FaultAt(hook, SaveStep::Rename, path)) || std::rename(temp.c_str(), path.c_str()) != 0)
+    return fail("cannot rename it into place");
 
   FileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // EINVAL: the file system cannot sync folders, and then rename is all it offers.
-  if (!folderHandle.IsOpen() || (SyncToDisk(folderHandle.Get()) != 0 && errno != EINVAL)) {
+  const bool folderFault = Injected(FaultAt(hook, SaveStep::SyncFolder, path));
+  if (folderFault || !folderHandle.IsOpen() || (SyncToDisk(folderHandle.Get()) != 0 && errno != EINVAL)) {
     const int err = errno;
     problem = fmt::format("the new file is in place but its folder {} could not be synced: {}", Shown(folder),
                           OsError(err));
@@ -390,35 +389,120 @@ std::string Serialize(const ValueMap& values) {
   return text;
 }
 
+// The file a save must replace: the target of a symlink (followed to the end), so that the
+// link the player made stays a link.
+fs::path SaveTarget(const fs::path& path) {
+  fs::path target = path;
+  for (int i = 0; i < kMaxSymlinks; ++i) {
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec)) return target;
+    const fs::path link = fs::read_symlink(target, ec);
+    if (ec) return target;
+    target = link.is_absolute() ? link : FolderOf(target) / link;
+  }
+  return target;
+}
+
+const char* TypeNameOf(const std::variant<int, float, std::string>& value) {
+  return std::holds_alternative<int>(value) ? "an int" : std::holds_alternative<float>(value) ? "a float" : "a string";
+}
+
+std::string ShownValue(const std::variant<int, float, std::string>& value) {
+  if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+  if (const float* f = std::get_if<float>(&value)) return FloatText(*f);
+  return DescribeJson(nlohmann::json(std::get<std::string>(value)));
+}
+
+std::string Stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char stamp[32] = "unknown-time";
+  if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
+// A copy of the file under a new name beside it (never replacing one), or nothing.
+std::optional<fs::path> CopyAside(const fs::path& path, std::string& problem) {
+  const std::string base = path.string() + std::string(kKeptMarker) + Stamp();
+  for (int n = 1; n <= kMaxAsideNames; ++n) {
+    const fs::path candidate = n == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, n));
+    std::error_code ec;
+    if (fs::copy_file(path, candidate, fs::copy_options::none, ec)) return candidate;
+    if (ec != std::errc::file_exists) {
+      problem = ec.message();
+      return std::nullopt;
+    }
+  }
+  problem = fmt::format("all of {}[-2..{}] are taken", base, kMaxAsideNames);
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ---- Prefs ----
 
 Prefs::Prefs(fs::path file) : path_(std::move(file)) { Load(); }
 
+namespace {
+
+// Whatever goes wrong, even what the checks above did not foresee, makes the file unreadable
+// rather than stopping the game.
+std::optional<ValueMap> ReadValues(const fs::path& path, ReadOutcome& outcome, std::string& problem) {
+  std::string text;
+  outcome = ReadWholeFile(path, text, problem);
+  if (outcome != ReadOutcome::Read) return std::nullopt;
+  try {
+    std::optional<ValueMap> values = ParseValues(text, problem);
+    if (!values) outcome = ReadOutcome::Failed;
+    return values;
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  outcome = ReadOutcome::Failed;
+  return std::nullopt;
+}
+
+}  // namespace
+
+fs::path Prefs::BackupPath() const { return fs::path(path_.string() + std::string(kBackupSuffix)); }
+
 void Prefs::Load() {
   RemoveStaleTempFiles(path_);
-  std::string text;
+  if (const fs::path target = SaveTarget(path_); target != path_) RemoveStaleTempFiles(target);
+  ReadOutcome outcome = ReadOutcome::Missing;
   std::string problem;
-  const ReadOutcome outcome = ReadWholeFile(path_, text, problem);
+  if (std::optional<ValueMap> values = ReadValues(path_, outcome, problem)) {
+    values_ = std::move(*values);
+    return;
+  }
   if (outcome == ReadOutcome::Missing) return;
-  if (outcome == ReadOutcome::Read) {
-    if (std::optional<ValueMap> values = ParseValues(text, problem)) {
-      values_ = std::move(*values);
-      return;
-    }
-  }
   std::string asideProblem;
-  if (const std::optional<fs::path> aside = MoveAside(path_, asideProblem)) {
-    Log::Error(fmt::format("Preferences file {} is unreadable ({}); moved it aside to {} and starting from defaults",
-                           Shown(path_), problem, Shown(*aside)));
+  const std::optional<fs::path> aside = MoveAside(path_, asideProblem);
+  if (!aside) blockedByUnreadable_ = true;
+  std::string backupProblem;
+  const bool restored = LoadBackup(backupProblem);
+  const std::string start =
+      restored ? fmt::format("starting from its backup {}", Shown(BackupPath()))
+               : fmt::format("starting from defaults{}", backupProblem.empty() ? "" : " (its backup " + Shown(BackupPath()) +
+                                                                                         " is unreadable too: " + backupProblem + ")");
+  if (aside) {
+    Log::Error(fmt::format("Preferences file {} is unreadable ({}); moved it aside to {} and {}", Shown(path_), problem,
+                           Shown(*aside), start));
   } else {
-    blockedByUnreadable_ = true;
-    Log::Error(fmt::format(
-        "Preferences file {} is unreadable ({}) and could not be moved aside ({}); starting from defaults, and it "
-        "will not be overwritten",
-        Shown(path_), problem, asideProblem));
+    Log::Error(fmt::format("Preferences file {} is unreadable ({}) and could not be moved aside ({}); {}, and it "
+                           "will not be overwritten",
+                           Shown(path_), problem, asideProblem, start));
   }
+}
+
+bool Prefs::LoadBackup(std::string& problem) {
+  ReadOutcome outcome = ReadOutcome::Missing;
+  std::optional<ValueMap> values = ReadValues(BackupPath(), outcome, problem);
+  if (!values) return false;
+  values_ = std::move(*values);
+  // The main file is gone or unusable: the next save writes it again.
+  dirty_ = true;
+  return true;
 }
 
 bool Prefs::ClearUnreadableFile(std::string& problem) {
@@ -434,21 +518,57 @@ bool Prefs::ClearUnreadableFile(std::string& problem) {
   return true;
 }
 
+bool Prefs::KeepMistypedCopy(const fs::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return true;  // nothing on disk to keep
+  std::string problem;
+  const std::optional<fs::path> copy = CopyAside(target, problem);
+  if (!copy) {
+    Log::Error(fmt::format("Not saving preferences to {}: it holds values of another type than the game reads, and "
+                           "a copy of it could not be kept ({})",
+                           Shown(path_), problem));
+    return false;
+  }
+  Log::Info(fmt::format("Kept a copy of {} at {} before saving over its values of another type", Shown(path_),
+                        Shown(*copy)));
+  return true;
+}
+
 bool Prefs::Save() {
   if (!dirty_) return true;
   std::string problem;
   if (blockedByUnreadable_ && !ClearUnreadableFile(problem)) {
-    Log::Error(fmt::format(
-        "Not saving preferences to {}: the unreadable file there still cannot be moved aside ({}), and it is not "
-        "overwritten",
-        Shown(path_), problem));
+    if (failedSaves_++ == 0)
+      Log::Error(fmt::format(
+          "Not saving preferences to {}: the unreadable file there still cannot be moved aside ({}), and it is not "
+          "overwritten",
+          Shown(path_), problem));
     return false;
   }
-  if (!ReplaceFile(path_, Serialize(values_), problem)) {
-    Log::Error(fmt::format("Could not save preferences to {}: {}", Shown(path_), problem));
+  const fs::path target = SaveTarget(path_);
+  if (keepCopyBeforeSave_) {
+    if (!KeepMistypedCopy(target)) return false;
+    keepCopyBeforeSave_ = false;
+  }
+  const std::string text = Serialize(values_);
+  if (!ReplaceFile(target, text, problem, faultHook_)) {
+    // A full disk fails every save until room is made: one line for the lot, not one a race.
+    if (failedSaves_++ == 0) Log::Error(fmt::format("Could not save preferences to {}: {}", Shown(path_), problem));
     return false;
+  }
+  if (failedSaves_ > 0) {
+    Log::Info(fmt::format("Saved preferences to {} again, after {} failed attempt(s)", Shown(path_), failedSaves_));
+    failedSaves_ = 0;
   }
   dirty_ = false;
+  // The backup is what a load falls back on when this file turns out unreadable; failing to
+  // write it leaves the saved file as good as it was.
+  if (!ReplaceFile(SaveTarget(BackupPath()), text, problem, faultHook_)) {
+    if (!backupFailing_) Log::Error(fmt::format("Could not write the preferences backup {}: {}", Shown(BackupPath()), problem));
+    backupFailing_ = true;
+  } else {
+    backupFailing_ = false;
+  }
   return true;
 }
 
@@ -469,10 +589,28 @@ void Prefs::Set(std::string_view key, Value value) {
   dirty_ = true;
 }
 
+void Prefs::NoteMistyped(std::string_view key, const Value& held, std::string_view wanted) const {
+  if (mistyped_.contains(key)) return;
+  mistyped_.emplace(key);
+  keepCopyBeforeSave_ = true;
+  Log::Error(fmt::format("Preference {} in {} holds {} ({}) but is read as {}: the default is used, and the file is "
+                         "copied aside before the next save",
+                         ShownKey(key), Shown(path_), TypeNameOf(held), ShownValue(held), wanted));
+}
+
 template <class T>
-const T* Prefs::Find(std::string_view key) const {
+const T* Prefs::Find(std::string_view key, bool logMistyped) const {
   const auto it = values_.find(key);
-  return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+  if (it == values_.end()) return nullptr;
+  const T* value = std::get_if<T>(&it->second);
+  if (value == nullptr && logMistyped) NoteMistyped(key, it->second, TypeNameOf(Value(T{})));
+  if (value == nullptr) keepCopyBeforeSave_ = true;
+  return value;
+}
+
+std::optional<std::string> Prefs::FindString(std::string_view key) const {
+  const std::string* value = Find<std::string>(key, false);
+  return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,8 +18,9 @@ namespace engine {
 // A key holds one typed value: setting another type replaces it, and reading it as another
 // type gives the default. Keys and string values are UTF-8. Nothing reaches the disk until
 // Save(), which replaces the file atomically, so a crash leaves the old or the new file whole.
-// A file that cannot be read is moved aside (never deleted) and the store starts empty.
-// See docs/prefs.md. Not thread-safe: use one object per file, from one thread.
+// A file that cannot be read is moved aside (never deleted) and the store starts from the
+// backup of the last save (prefs.json.backup), or empty. A value read as a type it does not
+// hold is logged, and the file is copied aside before the next save. See docs/prefs.md. Not thread-safe: use one object per file, from one thread.
 class Prefs {
  public:
   explicit Prefs(std::filesystem::path file);
@@ -28,14 +33,33 @@ class Prefs {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   void SetString(std::string_view key, std::string_view value);
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  // The text under key, or nothing when there is no key or it holds another type. Unlike
+  // GetString it logs nothing (the caller says what the value was for), but a value of
+  // another type is still copied aside with the file before the next save.
+  std::optional<std::string> FindString(std::string_view key) const;
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Writes the file if anything changed since the last load or successful save. On failure
-  // logs one error, returns false and keeps every value in memory; the file on disk is untouched.
+  // Writes the file if anything changed since the last load or successful save, then its
+  // backup. On failure returns false and keeps every value in memory; the file on disk is
+  // untouched. The first failure of a run of them logs one error; the save that works again
+  // says how many failed.
   bool Save();
   bool IsDirty() const { return dirty_; }
+
+  std::filesystem::path BackupPath() const;
+
+  // For tests: the steps of a save, and a hook asked before each (with the file being written,
+  // the main one or the backup). A fault with an error fails the step with that errno; for
+  // Write, writeLimit bytes are written first (a short write).
+  enum class SaveStep { CreateTemp, Write, Sync, Rename, SyncFolder };
+  struct SaveFault {
+    int error = 0;
+    std::size_t writeLimit = 0;
+  };
+  using SaveFaultHook = std::function<SaveFault(SaveStep, const std::filesystem::path&)>;
+  void SetSaveFaultHook(SaveFaultHook hook) { faultHook_ = std::move(hook); }
 
   // <XDG_DATA_HOME>/korvane when XDG_DATA_HOME is an absolute path, else
   // <HOME>/.local/share/korvane; with neither, ./korvane and one error line. Created if missing.
@@ -47,9 +71,13 @@ class Prefs {
   using Value = std::variant<int, float, std::string>;
 
   void Load();
+  // problem: why the backup could not be read, when there is one.
+  bool LoadBackup(std::string& problem);
   void Set(std::string_view key, Value value);
+  void NoteMistyped(std::string_view key, const Value& held, std::string_view wanted) const;
+  bool KeepMistypedCopy(const std::filesystem::path& target);
   template <class T>
-  const T* Find(std::string_view key) const;
+  const T* Find(std::string_view key, bool logMistyped = true) const;
   // Clears blockedByUnreadable_ when the unreadable file is gone or can now be moved aside.
   bool ClearUnreadableFile(std::string& problem);
 
@@ -58,6 +86,13 @@ class Prefs {
   bool dirty_ = false;
   // An unreadable file is still in place (it could not be moved aside): Save must not replace it.
   bool blockedByUnreadable_ = false;
+  // Keys read as a type they do not hold, each logged once; the file is copied aside before
+  // the next save could replace it.
+  mutable std::set<std::string, std::less<>> mistyped_;
+  mutable bool keepCopyBeforeSave_ = false;
+  int failedSaves_ = 0;
+  bool backupFailing_ = false;
+  SaveFaultHook faultHook_;
 };
 
 }  // namespace engine

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
 // A list of listeners a widget calls when something happens to it (a click, a new value).
 // Listeners run in the order added. A listener may add or remove listeners, or invoke the event
-// again: each Invoke works on the list as it was when the call began.
+// again: each Invoke works on the list as it was when the call began. A listener that throws
+// is logged at error level and the rest of the list still runs.
 //
 // An Invoke allocates nothing: instead of copying the list, it walks the entries there were when
 // it began, and a listener removed meanwhile stays in place (still called by the Invokes already
@@ -73,7 +78,14 @@ class Event {
       // Removed before this Invoke began: not in its list.
       if (e.removed && e.removedAfter < invoke) continue;
       const Listener* fn = e.fn.get();
-      (*fn)(args...);
+      // As with a behaviour's hooks: a listener that fails is logged, and the others still run.
+      try {
+        (*fn)(args...);
+      } catch (const std::exception& error) {
+        Log::Error(std::string(error.what()) + " in a UI event listener");
+      } catch (...) {
+        Log::Error("Unknown failure in a UI event listener");
+      }
     }
   }
 

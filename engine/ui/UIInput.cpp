@@ -1,10 +1,13 @@
 #include "engine/ui/UIInput.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -33,6 +36,14 @@ bool HasHandler(const GameObject& object) {
 // storage may move).
 class UIInput::HandlerList {
  public:
+  // handler: what is left of it after the call (it may have destroyed itself).
+  static void LogHandlerFailure(const Component* handler, std::string_view what) {
+    if (handler)
+      Log::Error(fmt::format("{} in the pointer handler {} on \"{}\"", what, handler->TypeName(), handler->GetGameObject().Name()));
+    else
+      Log::Error(fmt::format("{} in a pointer handler that is gone", what));
+  }
+
   struct Sent {
     int count = 0;
     bool watched = false;
@@ -71,7 +82,14 @@ class UIInput::HandlerList {
       if (!c || !TakesPointers(*c)) continue;
       auto* handler = dynamic_cast<PointerHandler*>(c);
       if (onlyAccepting && !handler->AcceptsPointer()) continue;
-      f(*handler);
+      // A handler that fails is logged, as a behaviour's hooks are; the dispatch goes on.
+      try {
+        f(*handler);
+      } catch (const std::exception& e) {
+        LogHandlerFailure(scratch_[i].Get(), e.what());
+      } catch (...) {
+        LogHandlerFailure(scratch_[i].Get(), "Unknown failure");
+      }
       ++sent.count;
       sent.watched = sent.watched || handler == watched;
     }

@@ -1,10 +1,13 @@
 #include "data/TableAssets.h"
 
 #include "data/TableManager.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
+#include <string_view>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -35,12 +38,20 @@ TableSource FindTableSource(const fs::path& folder, std::string_view tableName) 
 }
 
 std::string ReadTableText(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw std::runtime_error(fmt::format("{}: is a folder, not a table file", path.string()));
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxTableBytes)
+    throw std::runtime_error(
+        fmt::format("{}: is {} bytes long, more than the {} a table may be", path.string(), size, kMaxTableBytes));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(fmt::format("{}: cannot read the file", path.string()));
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) throw std::runtime_error(fmt::format("{}: read failed", path.string()));
   std::string text = std::move(buffer).str();
+  // Some editors start a UTF-8 file with a byte-order mark; it is no part of the table.
+  if (std::string_view(text).starts_with(kUtf8Bom)) text.erase(0, kUtf8Bom.size());
   auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   std::size_t begin = 0, end = text.size();
   while (begin < end && isBlank(text[begin])) ++begin;
@@ -48,7 +59,19 @@ std::string ReadTableText(const fs::path& path) {
   return text.substr(begin, end - begin);
 }
 
+std::string TableTextProblem(std::string_view text, NuvixLab::ParseType parseType) {
+  if (parseType == NuvixLab::ParseType::JSON) {
+    std::string problem;
+    if (!engine::TryParseJsonText(text, problem)) return problem;
+  }
+  return {};
+}
+
 namespace {
+
+// The first line of what the table code logged: the rest repeats the table's text.
+std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
+
 template <class Asset>
 std::shared_ptr<Asset> Build(const fs::path& folder, std::string_view name) {
   const TableSource source = FindTableSource(folder, name);
@@ -57,10 +80,21 @@ std::shared_ptr<Asset> Build(const fs::path& folder, std::string_view name) {
   asset->key = std::string(name);
   asset->sourceType = NuvixLab::SourceType::TEXT_ASSET;
   const std::string text = ReadTableText(source.path);
+  engine::LogCapture log;
   try {
     asset->Build(text, source.parseType, NuvixLab::FieldNamingPolicy::NONE);
   } catch (const std::exception& e) {
-    throw std::runtime_error(fmt::format("{}: {}", source.path.string(), e.what()));
+    // The parser's own message may not say where; ours does.
+    const std::string located = TableTextProblem(text, source.parseType);
+    throw std::runtime_error(fmt::format("{}: {}", source.path.string(), located.empty() ? e.what() : located));
+  }
+  // A table that cannot be read would leave the game without its records.
+  if (!asset->GetDataArray()) {
+    const std::string located = TableTextProblem(text, source.parseType);
+    throw std::runtime_error(fmt::format("{}: the table cannot be read: {}", source.path.string(),
+                                         !located.empty()       ? located
+                                         : log.Errors().empty() ? std::string("no records")
+                                                                : FirstLine(log.Errors().front())));
   }
   return asset;
 }

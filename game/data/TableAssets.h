@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,12 +48,19 @@ inline constexpr std::string_view kTableNames[] = {"Table_Config_Data",     "Tab
 TableSource FindTableSource(const std::filesystem::path& folder, std::string_view tableName);
 // The parse type a file's extension stands for: .tsv and .txt are tab-delimited, .json is JSON.
 std::optional<NuvixLab::ParseType> ParseTypeForPath(const std::filesystem::path& path);
-// A table file's text as the import step hands it to Build: surrounding blank lines and
-// spaces are dropped, since editors end files with a line break. Throws when unreadable.
+// Far beyond any table of the game; a larger file is a mistake.
+inline constexpr std::uintmax_t kMaxTableBytes = std::uintmax_t{16} << 20;
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// A table file's text as the import step hands it to Build: a byte-order mark and surrounding
+// blank lines and spaces are dropped, since editors add them. Throws when unreadable, a folder
+// or larger than kMaxTableBytes.
 std::string ReadTableText(const std::filesystem::path& path);
+// Why a table's text is not JSON, with its line and column; empty when it is (or when it is
+// tab-delimited, which always converts).
+std::string TableTextProblem(std::string_view text, NuvixLab::ParseType parseType);
 // Builds all six assets from a folder. Throws std::runtime_error naming the file on a missing
-// or unreadable file; a file whose text cannot be read as records leaves its asset empty
-// (the reason is logged), and the table manager then reports that table.
+// or unreadable file, and on a text that cannot be read as records (the game cannot go on
+// without them).
 TableAssets LoadTableAssets(const std::filesystem::path& folder);
 
 }  // namespace Korvane

@@ -45,6 +45,13 @@ int32_t ParseTrackEntry(std::string_view piece, std::string_view whole) {
   return value;
 }
 
+// Level 1 is the first row. Worked out wide, so that no level overflows; one below 1 maps past
+// every row, which at() refuses.
+std::size_t RowOfLevel(int32_t level) {
+  const std::int64_t row = static_cast<std::int64_t>(level) - 1;
+  return row < 0 ? SIZE_MAX : static_cast<std::size_t>(row);
+}
+
 const GameManager& Game() {
   const GameManager* game = GameManager::Instance();
   if (!game) throw std::logic_error("TableManager: there is no GameManager in the scene");
@@ -112,16 +119,18 @@ void TableManager::ParseStageTracks() {
       }
     }
   } catch (const std::exception& e) {
-    engine::Log::Error(fmt::format("Wave Index 변환 중 발견됨!\n 에러로그>>> {0}", e.what()));
+    engine::Log::Error(fmt::format("Wave Index 변환 중 발견됨!\n 에러로그>>> {0}\nA stage track could not be read; that stage "
+                                   "and those after it have no track",
+                                   e.what()));
   }
 }
 
 const Table_Ability_Booster& TableManager::GetAbility_Booster() const {
-  return Ability_Booster_List->at(static_cast<std::size_t>(Game().Player_BoosterLevel - 1));
+  return Ability_Booster_List->at(RowOfLevel(Game().Player_BoosterLevel));
 }
 
 const Table_Ability_CoolTime& TableManager::GetAbility_CoolTime() const {
-  return Ability_CoolTime_List->at(static_cast<std::size_t>(Game().Player_CoolTime_Level - 1));
+  return Ability_CoolTime_List->at(RowOfLevel(Game().Player_CoolTime_Level));
 }
 
 float TableManager::MaxPower(MapEventType map, TransformerType obj, bool jumpState, bool booster) const {
@@ -145,7 +154,8 @@ const Table_Map_Wave& TableManager::GetCurrentWaveData() const {
   const int32_t wave = Game().WaveNumber;
   if (wave >= 0 && static_cast<std::size_t>(wave) < Map_Wave_List->size())
     return (*Map_Wave_List)[static_cast<std::size_t>(wave)];
-  engine::Log::Error("Wave List 접근 에러");
+  engine::Log::Error(fmt::format("Wave List 접근 에러\nThere is no stage {} among the {} of the stage table; using the first",
+                                 wave, Map_Wave_List->size()));
   return Map_Wave_List->at(0);
 }
 

@@ -1,6 +1,14 @@
 #include "race/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <string>
 #include <utility>
 
@@ -103,7 +111,32 @@ void GameManager::PlayerDataLoad() {
   Player_CoolTime_Level = prefs.GetInt(kCoolTimeLevelKey, 1);
   Player_Gold = prefs.GetInt(kGoldKey, 0);
   VibrationState = prefs.GetInt(kVibrationStateKey, 1) == 1;
+  BringProgressIntoRange();
   progressLoaded_ = true;
+}
+
+// After a table update that drops stages or levels, or an edited file, the stored progress may
+// point past the tables: every race would then fail. The nearest value the tables hold keeps
+// the player going with as much of the progress as they allow.
+void GameManager::BringProgressIntoRange() {
+  const TableManager* tables = TableManager::Instance();
+  if (!tables) return;
+  std::vector<std::string> changes;
+  const auto bring = [&](int32_t& value, std::string_view key, std::int64_t low, std::int64_t high) {
+    if (high < low) return;  // an empty table has no value to offer
+    const auto fixed = static_cast<int32_t>(std::clamp<std::int64_t>(value, low, high));
+    if (fixed == value) return;
+    changes.push_back(fmt::format("{} {} -> {}", key, value, fixed));
+    value = fixed;
+  };
+  const auto count = [](const auto& list) { return list ? static_cast<std::int64_t>(list->size()) : 0; };
+  bring(WaveNumber, kWaveNumberKey, 0, count(tables->Map_Wave_List) - 1);
+  bring(Player_BoosterLevel, kBoosterLevelKey, 1, count(tables->Ability_Booster_List));
+  bring(Player_CoolTime_Level, kCoolTimeLevelKey, 1, count(tables->Ability_CoolTime_List));
+  bring(Player_Gold, kGoldKey, 0, std::numeric_limits<int32_t>::max());
+  if (!changes.empty())
+    engine::Log::Info(fmt::format("Warning: the stored progress was outside the tables and is brought into range: {}",
+                                  fmt::join(changes, ", ")));
 }
 
 void GameManager::PlayerDataSave() {
@@ -113,6 +146,28 @@ void GameManager::PlayerDataSave() {
   prefs.SetInt(kCoolTimeLevelKey, Player_CoolTime_Level);
   prefs.SetInt(kGoldKey, Player_Gold);
   prefs.Save();
+}
+
+void GameManager::AddGold(int64_t amount) {
+  if (amount <= 0) return;
+  const int64_t total = static_cast<int64_t>(std::max<int32_t>(Player_Gold, 0)) + amount;
+  Player_Gold = static_cast<int32_t>(std::min<int64_t>(total, kMaxGold));
+}
+
+bool GameManager::SpendGold(int64_t price) {
+  if (price < 0 || Player_Gold < price) return false;
+  Player_Gold = static_cast<int32_t>(Player_Gold - price);
+  return true;
+}
+
+void GameManager::ResetProgress() {
+  WaveNumber = 0;
+  Player_BoosterLevel = 1;
+  Player_CoolTime_Level = 1;
+  Player_Gold = 0;
+  VibrationState = true;
+  AD_SkipMode = false;
+  progressLoaded_ = false;
 }
 
 void GameManager::OnGameInitialize() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -92,10 +93,14 @@ class GameManager : public MonoSingleton<GameManager> {
   const Table_Map_Wave& CurrentWaveData();
   void SetCurrentWaveData(const Table_Map_Wave& data) { MapWaveData = data; }
 
-  // Reads the five progress keys (missing keys give a first launch's values).
+  // Reads the five progress keys (missing keys give a first launch's values); a stage or a
+  // level the tables do not have is brought into range, with one warning.
   void PlayerDataLoad();
   // Writes the stage, both ability levels and the gold, and flushes the store.
   void PlayerDataSave();
+  // After the stored data was wiped: a first launch's progress in memory, and nothing written
+  // back when the app is paused or quits.
+  void ResetProgress();
 
   // Builds the stage of WaveNumber: track, racers, HUD labels, title music level.
   void OnGameInitialize();
@@ -131,6 +136,12 @@ class GameManager : public MonoSingleton<GameManager> {
   // Settles the pending request: runs the success or the failure callback, once.
   void AdCallbackCheckAndReset(bool isSuccess);
 
+  // Gold changes only through these: an amount below zero counts as none, the total stops at
+  // the largest int instead of wrapping, and a purchase needs the whole price.
+  void AddGold(int64_t amount);
+  bool SpendGold(int64_t price);
+  static constexpr int32_t kMaxGold = INT32_MAX;
+
   // Whether an ad request is waiting for its outcome.
   bool IsAdRequestPending() const { return adRequestPending_; }
   ADTYPE PendingAdType() const { return adtype; }
@@ -158,6 +169,7 @@ class GameManager : public MonoSingleton<GameManager> {
   template <class F>
   void ForEachComputerRacer(const char* step, F&& f);
   bool adsSubscribed_ = false;
+  void BringProgressIntoRange();
   // PlayerDataLoad has run, so the fields hold the player's progress.
   bool progressLoaded_ = false;
 };

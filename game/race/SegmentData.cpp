@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonMapper.h"
+#include "engine/core/JsonText.h"
 
 namespace Korvane {
 
@@ -275,6 +276,12 @@ bool FindBox(const std::vector<SegmentBox>& boxes, std::string_view name) {
 }  // namespace
 
 SegmentData SegmentData::Load(const std::filesystem::path& file) {
+  // Far beyond any track piece; a larger file is a mistake, not worth the memory.
+  constexpr std::uintmax_t kMaxBytes = std::uintmax_t{16} << 20;
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw SegmentDataError(file.string(), 0, "", "is a folder, not a file");
+  if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMaxBytes)
+    throw SegmentDataError(file.string(), 0, "", fmt::format("is {} bytes long, more than the {} a track piece may be", size, kMaxBytes));
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SegmentDataError(file.string(), 0, "", "cannot read the file");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -285,11 +292,9 @@ SegmentData SegmentData::Parse(std::string_view text, const std::filesystem::pat
   const std::string fileName = file.string();
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    const std::size_t offset = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-    throw SegmentDataError(fileName, line, "", e.what());
+    doc = engine::ParseJsonText(text);
+  } catch (const engine::JsonTextError& e) {
+    throw SegmentDataError(fileName, e.Line(), "", fmt::format("column {}: {}", e.Column(), e.Problem()));
   }
   const LineIndex lines(text);
   const Checker check(fileName, lines);

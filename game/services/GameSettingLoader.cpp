@@ -10,6 +10,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/JsonMapper.h"
+#include "engine/core/JsonText.h"
 
 namespace NuvixLab {
 namespace {
@@ -38,8 +39,8 @@ GameSetting::Target ParseTarget(const std::string& name) {
 std::shared_ptr<GameSetting> ParseGameSetting(const std::string& text, const std::string& where) {
   nlohmann::json json;
   try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    json = engine::ParseJsonText(text);
+  } catch (const engine::JsonTextError& e) {
     throw GameSettingError(fmt::format("{}: not valid JSON ({})", where, e.what()));
   }
   GameSettingDocument document;

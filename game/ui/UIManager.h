@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "data/GameEnums.h"
@@ -19,9 +20,17 @@ class Transform;
 class UIStateMachine;
 }  // namespace engine
 
+namespace NuvixLab {
+class GoldEffectController;
+class NuvixTweenRoulette;
+}  // namespace NuvixLab
+
 namespace Korvane {
 
 class TransformButtonManager;
+
+// "0" for 0, otherwise the number grouped by thousands with commas ("-1,234,567").
+std::string GroupThousands(int64_t value);
 
 // Every screen widget of the game: the top bar (stage, gold), the race HUD (transform buttons,
 // booster button and gauge, progress bars and place), pause and settings, and the screens
@@ -44,6 +53,17 @@ class UIManager : public MonoSingleton<UIManager> {
   static constexpr float kSettingPopupTime = 0.5f;
   static constexpr float kTitleSelectedTabScale = 1.1f;
   static constexpr float kTitleOtherTabScale = 0.8f;
+  static constexpr float kTabTweenTime = 0.2f;
+  static constexpr float kAbilitySliderTime = 0.5f;
+  static constexpr float kResultPopTime = 0.5f;
+  static constexpr const char* kVictoryText = "VICTORY";
+  static constexpr const char* kFailText = "FAIL";
+  static constexpr engine::Color kVictoryColor{1.0f, 0.8078431f, 0.0f, 1.0f};
+  static constexpr engine::Color kVictoryShadowColor{0.7607843f, 0.4392157f, 0.1490196f, 1.0f};
+  static constexpr engine::Color kFailShadowColor{0.5f, 0.0f, 0.0f, 1.0f};
+  static constexpr const char* kCheatSkipAdsText = "광고를 시청하지 않습니다.";
+  static constexpr const char* kCheatWatchAdsText = "광고를 시청합니다.";
+  static constexpr int kCheatGold = 10000;
 
   // ---- top bar ----
   engine::Handle<engine::Transform> TopGoldIcon;
@@ -103,6 +123,9 @@ class UIManager : public MonoSingleton<UIManager> {
   engine::Handle<engine::Image> Roulette_RewardImage;
   // ---- screens and overlays ----
   engine::Handle<engine::UIStateMachine> UIStateMachine;
+  // The result screen's coin burst and reward roulette.
+  engine::Handle<NuvixLab::GoldEffectController> GoldEffectMng;
+  engine::Handle<NuvixLab::NuvixTweenRoulette> RouletteController;
   engine::Handle<engine::Transform> PlayerCanvasPos;
   // Busy indicator while an ad is requested (switched by the game flow).
   engine::Handle<engine::GameObject> IndicatorPanel;
@@ -171,6 +194,67 @@ class UIManager : public MonoSingleton<UIManager> {
   void Setting_Vibrate_UI();
   void Setting_Sound_UI();
 
+  // ---- result screen ----
+  // Where the result screen is: opened (claim) -> claiming (interstitial, box, coins) ->
+  // offering (roulette) -> waiting for the rewarded ad -> paying the multiplier -> title;
+  // declining leaves from offering. Each button acts only in its own stage.
+  enum class ResultStage { Closed, Opened, Claiming, Offering, WaitingForAd, PayingMultiplier };
+
+  // The claim button. The base reward is credited and saved here, before any interstitial, so
+  // that no kill from now on loses it; the coins then count up from the amount before.
+  void OnClickClaimButton();
+  // Opens the gift box (on a win) and plays the coin burst of the base reward.
+  void ClaimReward();
+  // End of the base payout: the roulette offer.
+  void ClaimCallback();
+  // The roulette button: stops the needle and asks for a rewarded video; when it succeeds the
+  // reward times the multiplier is credited and saved, the coins fly and the title follows.
+  void OnClickADReward();
+  // Declines the multiplier: back to the title.
+  void OnClickNoThanksBtn();
+  // Developer test buttons: a coin burst that pays nothing; the player racer put at rest.
+  void OnClickEventStartBtn();
+  void OnClickSingleCoinEvent();
+  ResultStage CurrentResultStage() const { return resultStage_; }
+  int CurrentRewardGold() const { return RewardGold; }
+
+  // ---- ability upgrade panel ----
+  // The booster tab (0) and the cool-time tab (1).
+  void OnClickAbilityTab(int type);
+  // The gold button (false) and the ad button (true).
+  void OnClick_Upgrade(bool isAD_Upgrade);
+  // Buys one level of the selected ability with gold; isCheckAd offers the ad button when the
+  // next level is then out of reach.
+  void Ability_Upgrade_Callback(bool isCheckAd);
+  void AbilitySliderUpdate();
+  void AbilityContents_Update();
+  // Progress from the first to the last level, 0 to 1 (1 from 0.99 on).
+  float GetAbilityRate(AbilityType type) const;
+  // The whole percentage the panel shows for the rate.
+  int GetAbilityPercent(AbilityType type) const;
+  AbilityType SelectedAbility() const { return Selected_AbilityType; }
+  // Level, number of levels and price of the next level of an ability (price 0 at the maximum).
+  struct AbilityState {
+    int level = 1;
+    int levels = 0;
+    int price = 0;
+    bool AtMax() const { return level >= levels; }
+  };
+  AbilityState GetAbilityState(AbilityType type) const;
+
+  // ---- developer cheat panel (development builds or --dev only) ----
+  // Set by the scene builder; while false the panel never opens.
+  bool CheatPanelEnabled = false;
+  void CHEAT_PanelOpen();
+  void CHEAT_GetGold();
+  void CHEAT_LeftStage(int count);
+  void CHEAT_RightStage(int count);
+  void CHEAT_Stage_Save();
+  void CHEAT_Panel_Close();
+  void CHEAT_Cache_Clear();
+  void CHEAT_AD_State_Changing();
+  int CheatWave() const { return CHEAT_WAVE; }
+
   bool IsInGame() const { return IsInGameState; }
   float BoosterTime() const { return BoosterAccumTime; }
 
@@ -184,6 +268,20 @@ class UIManager : public MonoSingleton<UIManager> {
   // Fires a screen trigger (an unknown or misplaced trigger is logged by the state machine).
   void FireTrigger(const char* trigger);
   void SetPauseButtonsInteractable(bool interactable);
+  // Starts the roulette with the section callback (caption and tint) and shows at once what a
+  // tap would pay.
+  void StartRoulette();
+  void ShowRouletteSplit(int multiplier, const engine::Color& color);
+  void OpenGiftBoxThenPay();
+  void PayBaseReward();
+  // Applies one level of `type`: charged (gold) or granted (ad); false when it cannot be had.
+  bool ApplyUpgrade(AbilityType type, bool charge, bool isCheckAd);
+  void SetUpgradeButtonsInteractable(bool interactable);
+  void RefreshCheatTexts();
+
+  ResultStage resultStage_ = ResultStage::Closed;
+  // Player_Gold before the reward being paid: where the coins' count-up starts.
+  int claimStartGold_ = 0;
 };
 
 }  // namespace Korvane

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonMapper.h"
+#include "engine/core/JsonText.h"
 
 namespace sdk::ads {
 namespace {
@@ -77,8 +78,8 @@ void ValidateAdsSettings(const AdsSettings& s) {
 AdsSettings ParseAdsSettings(const std::string& text, const std::string& where) {
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    document = engine::ParseJsonText(text);
+  } catch (const engine::JsonTextError& e) {
     throw AdsSettingsError(fmt::format("{}: not valid JSON ({})", where, e.what()));
   }
   AdsSettings settings;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "services/InterstitialPacingLoader.h"
 #include "support/TempPrefs.h"
 
 using namespace Korvane;
@@ -267,5 +268,69 @@ TEST_P(StageSweep, BothComputerRacersFinishWithinTheStagesBound) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedStages, StageSweep, ::testing::Range(1, 31),
                          [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+std::vector<nlohmann::json> EventsOf(const EventLog& log, const std::string& kind) {
+  std::vector<nlohmann::json> found;
+  for (const std::string& line : log.Lines()) {
+    nlohmann::json e = nlohmann::json::parse(line);
+    if (e.at("event") == kind) found.push_back(std::move(e));
+  }
+  return found;
+}
+
+TEST(HeadlessLoop, ARunOfRacesClaimsMultipliesBuysAndKeepsTheBooksInTheFile) {
+  TempPrefs prefs("korvane-headless", "loop");
+  HeadlessOptions options = Options(prefs, 1);
+  options.races = 5;
+  options.meta.buy = UpgradeRule::Cheapest;
+  options.meta.multiplierEvery = 2;
+  EventLog log;
+  const HeadlessReport report = RunHeadless(options, &log);
+  ASSERT_EQ(report.races.size(), 5u);
+  EXPECT_EQ(report.errorLines, 0u);
+
+  const auto claims = EventsOf(log, "claimed");
+  ASSERT_EQ(claims.size(), 5u) << "one claim per result screen";
+  for (const auto& c : claims) EXPECT_EQ(c.at("gold").get<int>(), c.at("gold_before").get<int>() + c.at("reward").get<int>());
+  EXPECT_EQ(EventsOf(log, "multiplier_asked").size(), 3u) << "screens 1, 3 and 5";
+  EXPECT_EQ(report.multipliersAsked, 3);
+  const auto bought = EventsOf(log, "upgrade_bought");
+  ASSERT_FALSE(bought.empty());
+  EXPECT_EQ(static_cast<int>(bought.size()), report.upgradesBought);
+  for (const auto& b : bought) EXPECT_EQ(b.at("gold").get<int>(), b.at("gold_before").get<int>() - b.at("price").get<int>());
+  EXPECT_EQ(report.boosterLevel + report.coolTimeLevel - 2, report.upgradesBought);
+
+  // The interstitials follow the shipped pacing: free claims first, then one every interval.
+  const NuvixLab::InterstitialPacingSettings pacing =
+      NuvixLab::LoadInterstitialPacing(std::filesystem::path(KORVANE_ASSETS_DIR) / NuvixLab::kInterstitialPacingFile);
+  const auto& day1 = pacing.DataList->front();
+  const int due = 5 > day1.FreeCnt ? 1 + (5 - day1.FreeCnt - 1) / std::max(day1.IntervalStage, 1) : 0;
+  EXPECT_EQ(report.interstitialsShown, due);
+
+  engine::Prefs stored(prefs.path);
+  EXPECT_EQ(stored.GetInt("Player_Gold", -1), report.gold);
+  EXPECT_EQ(stored.GetInt("Player_BoosterLevel", -1), report.boosterLevel);
+  EXPECT_EQ(stored.GetInt("Player_CoolTime_Level", -1), report.coolTimeLevel);
+}
+
+TEST(HeadlessLoop, WithNothingToBuyAndNoVideosTheGoldIsTheSumOfTheBaseRewards) {
+  TempPrefs prefs("korvane-headless", "plain");
+  HeadlessOptions options = Options(prefs, 1);
+  options.races = 2;
+  options.meta.buy = UpgradeRule::None;
+  options.meta.multiplierEvery = 0;
+  EventLog log;
+  const HeadlessReport report = RunHeadless(options, &log);
+  int sum = 0;
+  for (const auto& c : EventsOf(log, "claimed")) sum += c.at("reward").get<int>();
+  EXPECT_EQ(report.gold, sum);
+  EXPECT_EQ(report.upgradesBought, 0);
+  EXPECT_EQ(report.multipliersAsked, 0);
+  EXPECT_TRUE(EventsOf(log, "ad_request").empty()) << "no video asked for, no interstitial due in two claims";
+}
 
 }  // namespace

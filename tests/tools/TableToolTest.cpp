@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include "framework/NuvixLab/JsonHelper.h"
@@ -171,6 +174,86 @@ TEST(TableTool, ValidateReportsWholeTableProblems) {
   EXPECT_NE(r.err.find("no table Table_Transform (expected Table_Transform.tsv or Table_Transform.json)"),
             std::string::npos)
       << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes and numbers a spreadsheet or an editor may leave in a table: each is one problem at its
+// line, never a crash of the tool.
+TEST(TableTool, ValidateReportsBadBytesAndHugeNumbersAtTheirLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string from;  // empty: the whole file is `to`
+    std::string to;
+    std::string expected;  // "FILE:LINE: message" (a prefix of it)
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<Case> cases = {
+      {"quote in a header", "Table_Transform.tsv", "ACCEL_POWER", "ACCEL\"POWER", "Table_Transform.tsv:2: unknown column \"ACCEL\"POWER\""},
+      {"control character", "Table_Transform.tsv", "2\tCar\t1", "2\tC\x01r\t1",
+       "Table_Transform.tsv:4: cell 2 holds the control character 0x01"},
+      {"NUL", "Table_Transform.tsv", "2\tCar\t1", std::string("2\tC\0r\t1", 7), "Table_Transform.tsv:4: cell 2 holds the control character 0x00"},
+      {"broken UTF-8", "Table_Transform.tsv", "2\tCar\t1", "2\tC\xff" "r\t1", "Table_Transform.tsv:4: cell 2 is not valid UTF-8 (byte 2 of the cell)"},
+      {"carriage returns alone", "Table_Transform.tsv", "", "INDEX\tTRANSFORM_NAME\rint\tstring\r1\tHuman",
+       "Table_Transform.tsv:1: the lines end in a carriage return alone"},
+      {"number too large for a double", "Table_Ability_Booster.json", R"("PLUS_POWER": 4.4)", R"("PLUS_POWER": 1e400)",
+       "Table_Ability_Booster.json:3: column "},
+      {"400-digit integer", "Table_Ability_Booster.json", R"("INDEX": 2,)", "\"INDEX\": " + std::string(400, '9') + ",",
+       "Table_Ability_Booster.json:3: column "},
+      {"deep nesting", "Table_Config_Data.json", "", std::string(100000, '['),
+       "Table_Config_Data.json:1: column 65: nested more than 64 levels deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BrokenCopy copy;
+    if (c.from.empty()) copy.Write(c.file, c.to);
+    else copy.Replace(c.file, c.from, c.to);
+    const ToolRun r = Tool("validate " + copy.dir.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find((copy.dir / c.expected).string()), std::string::npos) << "expected: " << c.expected << "\ngot:\n" << r.err;
+  }
+
+  // A byte-order mark is no problem at all.
+  BrokenCopy copy;
+  copy.Write("Table_Config_Data.json", bom + Slurp(kShipped / "Table_Config_Data.json"));
+  copy.Write("Table_Transform.tsv", bom + Slurp(kShipped / "Table_Transform.tsv"));
+  const ToolRun r = Tool("validate " + copy.dir.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(TableTool, FoldersAndBrokenBytesGetAClearAnswerFromEveryCommand) {
+  BrokenCopy copy;
+  const fs::path folder = copy.dir / "Table_Transform.tsv.d";
+  fs::create_directories(folder);
+  for (const std::string& args : {"records Table_Transform " + folder.string() + " --from tsv", "parse-tsv " + folder.string()}) {
+    SCOPED_TRACE(args);
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(folder.string() + ": is a folder, not a table file"), std::string::npos) << r.err;
+  }
+
+  copy.Write("broken.tsv", "A\"B\tC\n1\t\xff\x01\n");
+  const ToolRun parsed = Tool("parse-tsv " + (copy.dir / "broken.tsv").string());
+  EXPECT_EQ(parsed.status, 1);
+  EXPECT_EQ(parsed.out, "[{\"A\\\"B\":1,\"C\":\"\xEF\xBF\xBD\\u0001\"}]");
+  EXPECT_TRUE(nlohmann::json::accept(parsed.out));
+  EXPECT_NE(parsed.err.find((copy.dir / "broken.tsv").string() + ":2: byte 3 of the line is not valid UTF-8"), std::string::npos)
+      << parsed.err;
+
+  // A failed read names the reason once, without the table's text a second time.
+  copy.Replace("Table_Ability_Booster.json", R"("PLUS_POWER": 4.4)", R"("PLUS_POWER": "lots")");
+  const ToolRun records = Tool("records Table_Ability_Booster " + (copy.dir / "Table_Ability_Booster.json").string());
+  EXPECT_EQ(records.status, 1);
+  EXPECT_NE(records.err.find("the table cannot be read: Exception : field \"Items[1].PLUS_POWER\": expected a number, got \"lots\""),
+            std::string::npos)
+      << records.err;
+  std::size_t copies = 0;
+  const std::string row = R"("PLUS_POWER": "lots", "RECOVORY_TIME")";
+  for (std::size_t at = records.err.find(row); at != std::string::npos; at = records.err.find(row, at + 1)) ++copies;
+  EXPECT_EQ(copies, 1u) << records.err;
 }
 
 }  // namespace

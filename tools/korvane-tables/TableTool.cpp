@@ -17,6 +17,8 @@
 #include "data/GameEnums.h"
 #include "data/TableAssets.h"
 #include "engine/core/JsonMapper.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/Log.h"
 #include "framework/NuvixLab/JsonHelper.h"
 #include "framework/NuvixLab/StringExtention.h"
@@ -47,11 +49,6 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
     start = at + 1;
   }
   return out;
-}
-
-int LineOfOffset(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 // A row as the validator sees it: where it was written and what it holds.
@@ -133,8 +130,29 @@ void ReadRows(const nlohmann::json& array, const std::vector<int>& lines, Loaded
   }
 }
 
+// Bytes the conversion cannot keep as they are: it writes U+FFFD for broken UTF-8, and a
+// control character escaped, which is surely not what the author meant either.
+void CheckCellBytes(const std::vector<std::string_view>& cells, const std::string& file, int line,
+                    std::vector<Problem>& problems) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const std::string_view cell = cells[i];
+    if (const std::size_t at = engine::FindInvalidUtf8(cell); at != std::string_view::npos)
+      problems.push_back({file, line, fmt::format("cell {} is not valid UTF-8 (byte {} of the cell)", i + 1, at + 1)});
+    const auto control = std::find_if(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (control != cell.end())
+      problems.push_back({file, line, fmt::format("cell {} holds the control character 0x{:02X}", i + 1,
+                                                  static_cast<unsigned>(static_cast<unsigned char>(*control)))});
+  }
+}
+
 template <class Row>
 void ReadTsv(std::string_view text, Loaded<Row>& table, std::vector<Problem>& problems) {
+  // The conversion splits lines at line feeds only: a file saved with carriage returns alone
+  // would be one long line.
+  if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+    problems.push_back({table.file, 1, "the lines end in a carriage return alone; save the file with line feeds (LF or CR LF)"});
+    return;
+  }
   // The same line rules as the conversion: trimmed, empty lines dropped, optional type line first.
   std::vector<int> dataLines;
   std::vector<std::string_view> header;
@@ -146,6 +164,7 @@ void ReadTsv(std::string_view text, Loaded<Row>& table, std::vector<Problem>& pr
     if (line.empty()) continue;
     std::vector<std::string_view> cells;
     for (std::string_view c : Split(line, '\t')) cells.push_back(StringExtention::Trim(c));
+    CheckCellBytes(cells, table.file, lineNo, problems);
     if (!firstExamined) {
       firstExamined = true;
       if (std::any_of(cells.begin(), cells.end(), [](std::string_view c) { return c == "int" || c == "string"; }))
@@ -187,16 +206,21 @@ void ReadTsv(std::string_view text, Loaded<Row>& table, std::vector<Problem>& pr
   }
   table.readable = true;
   const std::string json = NuvixLab::JsonHelper::ParseTabDelimited(text);
-  ReadRows(nlohmann::json::parse(json), dataLines, table, problems, false);
+  std::string problem;
+  if (const auto rows = engine::TryParseJsonText(json, problem)) {
+    ReadRows(*rows, dataLines, table, problems, false);
+  } else {
+    problems.push_back({table.file, table.firstLine, "the converted table is not JSON: " + problem});
+  }
 }
 
 template <class Row>
 void ReadJson(std::string_view text, Loaded<Row>& table, std::vector<Problem>& problems) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    problems.push_back({table.file, LineOfOffset(text, e.byte == 0 ? 0 : e.byte - 1), e.what()});
+    doc = engine::ParseJsonText(text);
+  } catch (const engine::JsonTextError& e) {
+    problems.push_back({table.file, e.Line(), fmt::format("column {}: {}", e.Column(), e.Problem())});
     return;
   }
   table.readable = true;
@@ -451,15 +475,30 @@ void CheckLevels(const Loaded<Row>& t, Value progress, const char* progressColum
 int ParseTsv(const fs::path& file, std::ostream& out, std::ostream& err) {
   std::string text;
   try {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) throw std::runtime_error(fmt::format("{}: is a folder, not a table file", file.string()));
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(fmt::format("{}: cannot read the file", file.string()));
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error(fmt::format("{}: read failed", file.string()));
   } catch (const std::exception& e) {
     err << e.what() << "\n";
     return kUsageError;
   }
   out << NuvixLab::JsonHelper::ParseTabDelimited(text);
-  return kOk;
+  // The output is JSON whatever the input, but bytes the conversion had to replace are the
+  // author's to fix.
+  int status = kOk;
+  int lineNo = 0;
+  for (std::string_view line : Split(text, '\n')) {
+    ++lineNo;
+    if (const std::size_t at = engine::FindInvalidUtf8(line); at != std::string_view::npos) {
+      err << Problem{file.string(), lineNo, fmt::format("byte {} of the line is not valid UTF-8; written as U+FFFD", at + 1)}.ToString()
+          << "\n";
+      status = kInvalidData;
+    }
+  }
+  return status;
 }
 
 namespace {
@@ -478,13 +517,17 @@ int PrintRecords(const fs::path& file, ParseType from, FieldNamingPolicy naming,
   try {
     asset.Build(text, from, naming);
   } catch (const std::exception& e) {
-    err << file.string() << ": " << e.what() << "\n";
+    const std::string located = TableTextProblem(text, from);
+    err << file.string() << ": " << (located.empty() ? e.what() : located) << "\n";
     return kInvalidData;
   }
   const auto* records = asset.GetDataArray();
   if (!records) {
-    err << file.string() << ": the table cannot be read" << (log.Errors().empty() ? "" : ": ")
-        << (log.Errors().empty() ? "" : log.Errors().front()) << "\n";
+    // The log line above already shows the whole text; its first line says what failed.
+    const std::string logged = log.Errors().empty() ? std::string() : log.Errors().front();
+    const std::string located = TableTextProblem(text, from);
+    const std::string reason = !located.empty() ? located : logged.substr(0, logged.find('\n'));
+    err << file.string() << ": the table cannot be read" << (reason.empty() ? "" : ": ") << reason << "\n";
     return kInvalidData;
   }
   out << NuvixLab::JsonHelper::ToJson(*records, pretty) << "\n";

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "framework/NuvixLab/StringExtention.h"
 
 namespace NuvixLab {
@@ -23,9 +24,11 @@ constexpr std::string_view kTypeNameString = "string";
 
 // A number's %.15g form is at most 24 characters however short its cell was.
 constexpr std::size_t kMaxNumberText = 32;
-// Room for one cell beyond its key and twice its text (every character escaped): quotes,
-// colon, comma, and a number longer than its cell.
+// Room for one cell beyond its key and its escaped text: quotes, colon, comma, and a number
+// longer than its cell.
 constexpr std::size_t kCellOverhead = kMaxNumberText + 8;
+// A control character is written as \u00XX: six bytes for one.
+constexpr std::size_t kMaxEscapedPerByte = 6;
 constexpr std::size_t kRowOverhead = 4;  // ",{}" and slack
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -117,6 +120,40 @@ char* WriteSimpleDecimal(char* w, std::string_view cell) {
   return w;
 }
 
+// Writes text as the inside of a JSON string: a backslash before a quote, a backslash or (for
+// cells) a slash, control characters as \u00XX, and each byte that is not part of well-formed UTF-8 as
+// U+FFFD, so that whatever a spreadsheet held, the result is valid JSON.
+char* WriteEscaped(char* w, std::string_view text, bool escapeSlash) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const std::size_t length = engine::Utf8SequenceLength(text, i);
+      if (length == 0) {
+        w = Append(w, "\xEF\xBF\xBD");
+        ++i;
+      } else {
+        w = Append(w, text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (c == '"' || c == '\\' || (c == '/' && escapeSlash)) {
+      *w++ = '\\';
+      *w++ = c;
+    } else if (byte < 0x20) {
+      w = Append(w, "\\u00");
+      *w++ = kHex[byte >> 4];
+      *w++ = kHex[byte & 0xF];
+    } else {
+      *w++ = c;
+    }
+    ++i;
+  }
+  return w;
+}
+
 char* WriteCellValue(char* w, std::string_view cell) {
   const char first = cell.front();
   if (IsDigit(first) || first == '-' || first == '+' || first == '.') {
@@ -135,13 +172,10 @@ char* WriteCellValue(char* w, std::string_view cell) {
       return w;
     }
   }
-  // Same bytes as StringExtention::EscapeStringValue; the cell is already trimmed and escaping
-  // adds no white space, so there is nothing left to trim.
+  // For printable text, the same bytes as StringExtention::EscapeStringValue; the cell is
+  // already trimmed and escaping adds no white space, so there is nothing left to trim.
   *w++ = '"';
-  for (const char c : cell) {
-    if (c == '"' || c == '\\' || c == '/') *w++ = '\\';
-    *w++ = c;
-  }
+  w = WriteEscaped(w, cell, true);
   *w++ = '"';
   return w;
 }
@@ -230,7 +264,7 @@ std::string JsonHelper::ParseTabDelimited(std::string_view text) {
   out += ARRAY_START;
   RowWriter writer(out);
 
-  std::vector<std::string_view> keys;  // views into text, which outlives this call
+  std::vector<std::string> keys;  // escaped, ready to be written
   std::size_t keysLength = 0;
   bool headerTaken = false;
   bool firstLineExamined = false;
@@ -259,14 +293,18 @@ std::string JsonHelper::ParseTabDelimited(std::string_view text) {
         });
         if (typeLine) continue;
       }
-      keys = cells;
-      for (const std::string_view key : keys) keysLength += key.size() + kCellOverhead;
+      for (const std::string_view cell : cells) {
+        std::string key(cell.size() * kMaxEscapedPerByte, '\0');
+        key.resize(static_cast<std::size_t>(WriteEscaped(key.data(), cell, false) - key.data()));
+        keysLength += key.size() + kCellOverhead;
+        keys.push_back(std::move(key));
+      }
       headerTaken = true;
       continue;
     }
 
     const auto lineLength = static_cast<std::size_t>(lineEnd - lineBegin);
-    char* const rowStart = writer.Begin(kRowOverhead + keysLength + 2 * lineLength);
+    char* const rowStart = writer.Begin(kRowOverhead + keysLength + kMaxEscapedPerByte * lineLength);
     char* w = rowStart;
     if (anyRow) *w++ = ',';
     *w++ = '{';

@@ -53,7 +53,9 @@ class JsonHelper {
   // The next line is the header: its cells are the keys. Each later line becomes an object
   // pairing its j-th cell with the j-th key; cells beyond the keys are ignored. Numbers are
   // written unquoted as printf's %.15g would, "true"/"false" in any case as 1/0, and anything
-  // else as escaped text in quotes. Keys are written as they stand.
+  // else as escaped text in quotes. Keys are written as they stand but for what JSON needs
+  // escaped. The result is always valid JSON: control characters are written as \u00XX, and
+  // each byte that is not part of well-formed UTF-8 as U+FFFD.
   static std::string ParseTabDelimited(std::string_view text);
 
   // Rename every key ("...": in the text) of JSON text.

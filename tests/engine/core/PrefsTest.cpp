@@ -1,5 +1,6 @@
 #include "engine/core/Prefs.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -81,6 +83,9 @@ class PrefsTest : public ::testing::Test {
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir_, ec);
   }
+
+  // Where each save also writes the file, documented as "prefs.json.backup".
+  fs::path Backup() const { return fs::path(path_.string() + ".backup"); }
 
   fs::path dir_;
   fs::path path_;
@@ -377,6 +382,15 @@ std::vector<CorruptCase> CorruptCases() {
       {"string as number", R"({"version": 1, "values": {"a": {"string": 5}}})", "string of key \"a\""},
       {"one bad among good", R"({"version": 1, "values": {"ok": {"int": 1}, "z\"q": {"string": null}}})",
        R"(key "z\"q")"},
+
+      // Errors of other kinds than a syntax error lock nobody out either.
+      {"number too large for a double", R"({"version": 1, "values": {"a": {"int": 1e400}}})", "line 1, column 40: the number 1e400 is too large"},
+      {"400-digit integer", R"({"version": 1, "values": {"a": {"int": )" + std::string(400, '9') + "}}}", "is too large"},
+      {"overflow in an unknown member", R"({"version": 1, "values": {}, "x": -1e999})", "too large"},
+      {"deep nesting", std::string(100000, '['), "nested more than 64 levels"},
+      {"deep nesting in a value", R"({"version": 1, "values": {"a": {"int": )" + std::string(5000, '[') + std::string(5000, ']') + "}}}",
+       "nested more than 64 levels"},
+      {"larger than a preferences file may be", std::string(std::size_t{17} << 20, ' '), "more than the 16777216"},
   };
 }
 
@@ -601,6 +615,182 @@ TEST_F(PrefsTest, AFailedRenameRemovesTheTemporaryFile) {
   EXPECT_THAT(capture.Errors()[0], HasSubstr("rename"));
   EXPECT_THAT(NamesIn(dir_), ElementsAre("prefs.json"));
   EXPECT_TRUE(fs::is_directory(path_ / "occupied"));
+}
+
+// ---- the backup, values of another type, failing saves ----
+
+std::string File(std::string_view values) { return fmt::format(R"({{"version": 1, "values": {{{}}}}})", values); }
+
+TEST_F(PrefsTest, EachSaveAlsoWritesTheBackupAndAnUnreadableFileFallsBackToIt) {
+  {
+    Prefs prefs(path_);
+    prefs.SetInt("Player_Gold", 1200);
+    prefs.SetString("Name", "김하늘");
+    ASSERT_TRUE(prefs.Save());
+  }
+  ASSERT_EQ(ReadBytes(Backup()), ReadBytes(path_));
+  WriteBytes(path_, "{\"version\": 1, \"values\": {\"Player_Gold\": {\"int\": 12");  // cut short on the disk
+
+  LogCapture capture;
+  Prefs prefs(path_);
+  ASSERT_THAT(capture.Errors(), SizeIs(1));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr("starting from its backup " + Backup().string()));
+  EXPECT_EQ(prefs.GetInt("Player_Gold"), 1200);
+  EXPECT_EQ(prefs.GetString("Name"), "김하늘");
+  EXPECT_THAT(NamesStartingWith(dir_, "prefs.json.corrupt-"), SizeIs(1)) << "the broken file is kept";
+  EXPECT_TRUE(prefs.IsDirty()) << "the next save writes the main file again";
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(Prefs(path_).GetInt("Player_Gold"), 1200);
+}
+
+TEST_F(PrefsTest, WhenTheBackupIsUnreadableTooTheStoreStartsEmptyWithOneError) {
+  WriteBytes(path_, "not JSON");
+  WriteBytes(Backup(), "[[[");
+  LogCapture capture;
+  Prefs prefs(path_);
+  ASSERT_THAT(capture.Errors(), SizeIs(1));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr("starting from defaults"));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr("backup " + Backup().string() + " is unreadable too"));
+  EXPECT_FALSE(prefs.HasKey("Player_Gold"));
+  EXPECT_EQ(ReadBytes(Backup()), "[[[") << "nothing is lost by looking at it";
+}
+
+TEST_F(PrefsTest, AMissingFileStartsEmptyEvenWithABackupBeside) {
+  // The player removed the file to start again: the backup must not bring it back.
+  WriteBytes(Backup(), File(R"("Player_Gold": {"int": 5})"));
+  LogCapture capture;
+  Prefs prefs(path_);
+  EXPECT_FALSE(prefs.HasKey("Player_Gold"));
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+}
+
+TEST_F(PrefsTest, AValueReadAsAnotherTypeIsLoggedOnceAndTheFileIsCopiedBeforeItIsSavedOver) {
+  const std::string original = File(R"("Player_Gold": {"float": "3.5"}, "WaveNumber": {"int": 4})");
+  WriteBytes(path_, original);
+  Prefs prefs(path_);
+  LogCapture capture;
+  EXPECT_EQ(prefs.GetInt("Player_Gold", 0), 0);
+  EXPECT_EQ(prefs.GetInt("Player_Gold", 0), 0);
+  ASSERT_THAT(capture.Errors(), SizeIs(1));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr("\"Player_Gold\""));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr("holds a float (3.5) but is read as an int"));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr(path_.string()));
+
+  prefs.SetInt("Player_Gold", 0);
+  ASSERT_TRUE(prefs.Save());
+  const std::vector<std::string> kept = NamesStartingWith(dir_, "prefs.json.kept-");
+  ASSERT_THAT(kept, SizeIs(1));
+  EXPECT_EQ(ReadBytes(dir_ / kept[0]), original);
+  EXPECT_EQ(Prefs(path_).GetInt("Player_Gold", -1), 0);
+
+  // Copied once: later saves of the same store make no more copies.
+  prefs.SetInt("WaveNumber", 5);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_THAT(NamesStartingWith(dir_, "prefs.json.kept-"), SizeIs(1));
+}
+
+TEST_F(PrefsTest, FindStringTellsAnotherTypeFromAnAbsentKeyWithoutLogging) {
+  WriteBytes(path_, File(R"("Volume": {"int": 1}, "Name": {"string": "x"})"));
+  Prefs prefs(path_);
+  LogCapture capture;
+  EXPECT_EQ(prefs.FindString("Name"), std::optional<std::string>("x"));
+  EXPECT_EQ(prefs.FindString("Volume"), std::nullopt);
+  EXPECT_EQ(prefs.FindString("Missing"), std::nullopt);
+  EXPECT_THAT(capture.Lines(), IsEmpty());
+  prefs.SetString("Volume", "{}");
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_THAT(NamesStartingWith(dir_, "prefs.json.kept-"), SizeIs(1)) << "the int is still copied before it goes";
+}
+
+struct InjectedFault {
+  const char* name;
+  Prefs::SaveStep step;
+  Prefs::SaveFault fault;
+  bool newFileInPlace;  // the step comes after the rename
+};
+
+std::vector<InjectedFault> InjectedFaults() {
+  using Step = Prefs::SaveStep;
+  return {
+      {"temporary file not created", Step::CreateTemp, {EACCES}, false},
+      {"write fails at once", Step::Write, {EIO}, false},
+      {"short write, then a full disk", Step::Write, {ENOSPC, 10}, false},
+      {"full disk", Step::Write, {ENOSPC}, false},
+      {"quota exceeded half-way", Step::Write, {EDQUOT, 40}, false},
+      {"fsync fails", Step::Sync, {EIO}, false},
+      {"rename fails", Step::Rename, {EIO}, false},
+      {"folder sync fails", Step::SyncFolder, {EIO}, true},
+  };
+}
+
+TEST_F(PrefsTest, AFailingStepOfASaveKeepsThePreviousFileLogsOnceAndTheNextSaveRetries) {
+  for (const InjectedFault& c : InjectedFaults()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    Prefs prefs(path_);
+    prefs.SetInt("Player_Gold", 100);
+    ASSERT_TRUE(prefs.Save());
+    const std::string before = ReadBytes(path_);
+
+    bool failing = true;
+    prefs.SetSaveFaultHook([&](Prefs::SaveStep step, const fs::path& file) {
+      return failing && step == c.step && file == path_ ? c.fault : Prefs::SaveFault{};
+    });
+    prefs.SetInt("Player_Gold", 250);
+    LogCapture capture;
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_FALSE(prefs.Save());
+    ASSERT_THAT(capture.Errors(), SizeIs(1)) << "one line for a run of failures";
+    EXPECT_THAT(capture.Errors()[0], HasSubstr(path_.string()));
+    EXPECT_THAT(capture.Errors()[0], HasSubstr(std::generic_category().message(c.fault.error)));
+    if (c.newFileInPlace) {
+      EXPECT_EQ(Prefs(path_).GetInt("Player_Gold"), 250);
+    } else {
+      EXPECT_EQ(ReadBytes(path_), before);
+    }
+    EXPECT_THAT(NamesStartingWith(dir_, "prefs.json.tmp-"), IsEmpty());
+    EXPECT_TRUE(prefs.IsDirty());
+    EXPECT_EQ(prefs.GetInt("Player_Gold"), 250);
+
+    failing = false;
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_THAT(capture.Infos(), ElementsAre(HasSubstr("after 3 failed attempt(s)")));
+    EXPECT_EQ(Prefs(path_).GetInt("Player_Gold"), 250);
+    EXPECT_EQ(ReadBytes(Backup()), ReadBytes(path_));
+    EXPECT_THAT(capture.Errors(), SizeIs(1));
+  }
+}
+
+TEST_F(PrefsTest, AFailingBackupLeavesTheSavedFileAndIsReportedOnce) {
+  Prefs prefs(path_);
+  prefs.SetSaveFaultHook([&](Prefs::SaveStep step, const fs::path& file) {
+    return step == Prefs::SaveStep::Write && file == Backup() ? Prefs::SaveFault{ENOSPC} : Prefs::SaveFault{};
+  });
+  LogCapture capture;
+  for (int gold : {1, 2}) {
+    prefs.SetInt("Player_Gold", gold);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(Prefs(path_).GetInt("Player_Gold"), gold);
+  }
+  ASSERT_THAT(capture.Errors(), SizeIs(1));
+  EXPECT_THAT(capture.Errors()[0], HasSubstr("backup"));
+  EXPECT_FALSE(fs::exists(Backup()));
+}
+
+TEST_F(PrefsTest, ASymlinkedFileStaysALinkAndItsTargetIsSaved) {
+  const fs::path real = dir_ / "elsewhere" / "real.json";
+  fs::create_directories(real.parent_path());
+  WriteBytes(real, File(R"("WaveNumber": {"int": 2})"));
+  fs::create_symlink(fs::path("elsewhere") / "real.json", path_);
+  Prefs prefs(path_);
+  EXPECT_EQ(prefs.GetInt("WaveNumber"), 2);
+  prefs.SetInt("WaveNumber", 3);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(Prefs(real).GetInt("WaveNumber"), 3);
+  EXPECT_THAT(NamesStartingWith(real.parent_path(), "real.json.tmp-"), IsEmpty());
 }
 
 // ---- where the file lives ----

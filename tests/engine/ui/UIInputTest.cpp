@@ -356,3 +356,37 @@ TEST_F(UIInputTest, APressHandlerMayTapAnotherButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that fails on press, as a game's button script with a bug would.
+class FailingPress : public Behaviour, public PointerHandler {
+ public:
+  void OnPointerDown(const PointerEvent&) override { throw std::runtime_error("no booster row for level 0"); }
+};
+
+}  // namespace
+
+TEST_F(UIInputTest, AFailingHandlerOrListenerIsLoggedAndTheOthersStillRun) {
+  Button* button = MakeButton("Booster", {100, 100, 200, 100});
+  button->onClick.AddListener([] { throw std::out_of_range("vector::_M_range_check"); });
+  button->onClick.AddListener([this] { clicks.push_back("after the failure"); });
+  std::vector<std::string> journal;
+  button->GetGameObject().AddComponent<FailingPress>();
+  button->GetGameObject().AddComponent<PressProbe>(&journal);
+
+  LogCapture log;
+  input.PointerDown(Px(150, 150));
+  input.PointerUp(Px(150, 150));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Booster", "after the failure"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"down", "up", "click"}));
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "no booster row for level 0 in the pointer handler FailingPress on \"Booster\"",
+                              "vector::_M_range_check in a UI event listener"}));
+
+  // Nothing stays broken: the next tap goes through the same way.
+  clicks.clear();
+  input.PointerDown(Px(150, 150));
+  input.PointerUp(Px(150, 150));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Booster", "after the failure"}));
+}

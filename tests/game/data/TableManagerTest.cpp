@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -146,7 +147,8 @@ TEST_F(TableManagerTest, StageCounterOffTheListLogsAndServesTheFirstStage) {
     game->WaveNumber = wave;
     engine::LogCapture log;
     EXPECT_EQ(tables->GetCurrentWaveData().WAVE, 1);
-    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Wave List 접근 에러"}));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], fmt::format("Wave List 접근 에러\nThere is no stage {} among the 3 of the stage table; using the first", wave));
   }
 }
 

@@ -32,7 +32,7 @@ struct CamelRow {
 };
 
 struct TextCase {
-  const char* input;
+  std::string_view input;
   const char* expected;
 };
 
@@ -52,6 +52,13 @@ TEST(JsonHelperTabDelimited, TableLayout) {
       {"A\n\n1\n   \n\t\t\n2\n\n", R"([{"A":1},{"A":2}])"},
       {"\n  \n int \t string \n A \t\tB\n 1 \t 2 ", R"([{"A":1,"B":2}])"},
       {"A/B\tC\n1\t2", R"([{"A/B":1,"C":2}])"},
+      // Whatever a spreadsheet holds, the result is JSON: keys are escaped where JSON needs it,
+      // control characters are written as \u00XX and broken UTF-8 as U+FFFD.
+      {"A\"B\tC\\D\n1\t2", R"([{"A\"B":1,"C\\D":2}])"},
+      {"K\x01\nx\x1fy", R"([{"K\u0001":"x\u001fy"}])"},
+      {std::string_view("K\nx\0y", 5), R"([{"K":"x\u0000y"}])"},
+      {"K\nx\xffy\xC3", "[{\"K\":\"x\xEF\xBF\xBDy\xEF\xBF\xBD\"}]"},
+      {"K\n\xED\xA0\x80", "[{\"K\":\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}]"},
       {"이름\t값\n서울\t1", R"([{"이름":"서울","값":1}])"},
       {"\xEF\xBB\xBF" "A\n1", "[{\"\xEF\xBB\xBF" "A\":1}]"},
       {"A\u3000\tB\u00a0\n\u3000x\t y\u2003", R"([{"A":"x","B":"y"}])"},
@@ -100,7 +107,7 @@ TEST(JsonHelperTabDelimited, CellValues) {
       {"N/A", R"("N\/A")"},
   };
   for (const TextCase& c : cases) {
-    const std::string table = std::string("V\n") + c.input;
+    const std::string table = std::string("V\n") + std::string(c.input);
     EXPECT_EQ(JsonHelper::ParseTabDelimited(table), std::string(R"([{"V":)") + c.expected + "}]") << c.input;
   }
 }
@@ -196,8 +203,8 @@ TEST(JsonHelperFromJson, FailedArrayReadLogsOneErrorAndHasNoValue) {
       {R"([{"LEVEL":"abc"}])", ParseType::JSON, R"({"Items":[{"LEVEL":"abc"}]})"},
       {R"([{"LEVEL":1,}])", ParseType::JSON, R"({"Items":[{"LEVEL":1,}]})"},
       {"[1],[2]", ParseType::JSON, "{\"Items\":[1],[2]}"},
-      // A control character inside a cell is copied through and is not valid inside JSON text.
-      {"MAP_NAME\nbad\x01name", ParseType::TAB_DELIMITED, "{\"Items\":[{\"MAP_NAME\":\"bad\x01name\"}]}"},
+      // A converted table whose cell does not fit its field.
+      {"LEVEL\nabc", ParseType::TAB_DELIMITED, "{\"Items\":[{\"LEVEL\":\"abc\"}]}"},
   };
   for (const Case& c : cases) {
     engine::LogCapture capture;

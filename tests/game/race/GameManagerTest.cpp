@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -217,6 +219,54 @@ struct StageTest : GameManagerTest {
   }
   int StageCount() const { return static_cast<int>(tables->Map_Wave_List->size()); }
 };
+
+TEST_F(StageTest, StoredProgressOutsideTheTablesIsBroughtIntoRangeWithOneWarning) {
+  const int stages = StageCount();
+  const int boosterLevels = static_cast<int>(tables->Ability_Booster_List->size());
+  const int coolTimeLevels = static_cast<int>(tables->Ability_CoolTime_List->size());
+  struct Stored {
+    int wave, booster, coolTime, gold;
+  };
+  struct Case {
+    const char* name;
+    Stored stored;
+    Stored expected;
+  };
+  const Case cases[] = {
+      {"in range", {3, 2, 2, 500}, {3, 2, 2, 500}},
+      {"a table update removed stages and levels", {stages + 5, boosterLevels + 1, coolTimeLevels + 9, 10},
+       {stages - 1, boosterLevels, coolTimeLevels, 10}},
+      {"below the first", {-1, 0, -1, -5}, {0, 1, 1, 0}},
+      {"the ends of an int", {INT_MAX, INT_MIN, INT_MAX, INT_MIN}, {stages - 1, 1, coolTimeLevels, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs().SetInt("WaveNumber", c.stored.wave);
+    Prefs().SetInt("Player_BoosterLevel", c.stored.booster);
+    Prefs().SetInt("Player_CoolTime_Level", c.stored.coolTime);
+    Prefs().SetInt("Player_Gold", c.stored.gold);
+    engine::LogCapture log;
+    game->PlayerDataLoad();
+    EXPECT_EQ(game->WaveNumber, c.expected.wave);
+    EXPECT_EQ(game->Player_BoosterLevel, c.expected.booster);
+    EXPECT_EQ(game->Player_CoolTime_Level, c.expected.coolTime);
+    EXPECT_EQ(game->Player_Gold, c.expected.gold);
+    EXPECT_THAT(log.Errors(), IsEmpty());
+    const bool changed = c.stored.wave != c.expected.wave || c.stored.booster != c.expected.booster ||
+                         c.stored.coolTime != c.expected.coolTime || c.stored.gold != c.expected.gold;
+    ASSERT_EQ(log.Infos().size(), changed ? 1u : 0u);
+    if (changed) {
+      EXPECT_THAT(log.Infos()[0], ::testing::StartsWith("Warning: the stored progress was outside the tables"));
+      if (c.stored.wave != c.expected.wave) {
+        EXPECT_THAT(log.Infos()[0], ::testing::HasSubstr(fmt::format("WaveNumber {} -> {}", c.stored.wave, c.expected.wave)));
+      }
+    }
+    // The race can be built and read from what was loaded.
+    EXPECT_NO_THROW(tables->GetAbility_Booster());
+    EXPECT_NO_THROW(tables->GetAbility_CoolTime());
+    EXPECT_EQ(tables->GetCurrentWaveData().WAVE, (*tables->Map_Wave_List)[static_cast<std::size_t>(game->WaveNumber)].WAVE);
+  }
+}
 
 TEST_F(StageTest, OnlyAWinAdvancesTheStageAndTheLastWinWrapsToTheFirst) {
   ASSERT_GE(StageCount(), 3);

@@ -216,7 +216,7 @@ TEST(SegmentData, BadFilesNameTheFileLineAndField) {
     ADD_FAILURE() << "accepted broken JSON";
   } catch (const SegmentDataError& e) {
     EXPECT_EQ(e.Line(), 2) << e.what();
-    EXPECT_EQ(std::string(e.what()).rfind("bad.json:2: [json.exception.parse_error", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("bad.json:2: column 16: syntax error", 0), 0u) << e.what();
   }
 }
 
@@ -243,7 +243,7 @@ TEST(SegmentLibrary, FolderProblemsAreAllListed) {
   std::vector<std::string> messages;
   for (const auto& p : problems) messages.push_back(fs::path(p.File()).filename().string() + ": " + p.Message());
   ASSERT_EQ(messages.size(), 5u) << ::testing::PrintToString(messages);
-  EXPECT_EQ(messages[0].rfind("05_PATHWAY_2.json: [json.exception.parse_error", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[0].rfind("05_PATHWAY_2.json: column 21: syntax error", 0), 0u) << messages[0];
   EXPECT_EQ(messages[1], "99_ROAD_again.json: kind: ROAD is already defined by 00_ROAD.json");
   EXPECT_EQ(messages[2], folder.dir.filename().string() + ": no file for segment kind 5 (PATHWAY_2)");
   EXPECT_EQ(messages[3], folder.dir.filename().string() + ": no file for segment kind 7 (STAIR_UP)");

@@ -365,13 +365,14 @@ TEST_F(UIManagerTest, TheScreensFollowTheStageCycle) {
   for (const std::string& line : log.Errors()) EXPECT_FALSE(line.starts_with("UIStateMachine")) << line;
 }
 
-TEST_F(UIManagerTest, TheResultScreenOpensWithItsOutcomeLogged) {
+TEST_F(UIManagerTest, TheResultScreenOpensTakesTheRacesBlockerDownAndStopsTheBooster) {
   screens->SetTrigger("Title_FromAppStart");
   ui->OnClickGameStartBtn();
-  engine::LogCapture log;
+  ASSERT_TRUE(block->ActiveSelf());
   ui->OpenResultPopup(false);
   EXPECT_EQ(screens->CurrentState(), "Result");
-  EXPECT_EQ(log.Infos(), (std::vector<std::string>{"UIManager: result screen opened (failure)"}));
+  EXPECT_FALSE(block->ActiveSelf());
+  EXPECT_FALSE(ui->IsInGame());
 }
 
 TEST_F(UIManagerTest, TheTitleEntryPutsTheAbilityPanelBackOnTheBoosterTab) {
