@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include <fmt/format.h>
@@ -27,6 +28,8 @@ struct GoldenRace {
   BotStrategy strategy;
   const char* bot;  // the same, as the command line names it
 };
+
+void PrintTo(const GoldenRace& race, std::ostream* os) { *os << race.name; }
 
 std::filesystem::path DigestFile() {
   return std::filesystem::path(KORVANE_ASSETS_DIR).parent_path() / "tests" / "app" / "event-log-digests.txt";
