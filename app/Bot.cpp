@@ -137,9 +137,15 @@ int Bot::RankFormsAhead(float x, float z, float vz, const int (&forms)[3], int c
   if (best && Ahead("Obstacle_DontDestroy", x, z - kWallClearance, takeOver + kObstacleLookAhead) &&
       offered(TransformerType::HELICOPTER))
     return kHelicopter;
-  if (best && Ahead("Obstacle", x, z, takeOver + kObstacleLookAhead)) {
+  // From the racer's back: a racer pressed against a block is level with the end of its volume.
+  if (best && Ahead("Obstacle", x, z - 1.5f, takeOver + kObstacleLookAhead)) {
     if (offered(TransformerType::DESTROYER)) return kDestroyer;
     if (offered(TransformerType::HELICOPTER)) return kHelicopter;
+  }
+  if (strategy_ == BotStrategy::HoldForm && std::find(std::begin(forms), std::end(forms), heldForm_) != std::end(forms)) {
+    // Past a wall or an obstacle the held form takes over again once the helicopter is over the
+    // face or the destroyer has broken through.
+    return heldForm_;
   }
   const PlayerController* player = refs_.player.Get();
   const MapEventType terrain = TerrainAt(x, takeOver).value_or(player ? player->LandMapType : MapEventType::ROAD);

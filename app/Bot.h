@@ -26,6 +26,9 @@ enum class BotStrategy {
   // Switches to the offered form with the worst cap ahead and never boosts: a player who stays
   // behind, so that both computer racers run their whole race.
   Slowest,
+  // Keeps one offered form (Bot::SetHeldForm) wherever it can cross, taking the helicopter over
+  // walls and the destroyer at obstacles: for checking how each form rides every piece of track.
+  HoldForm,
 };
 
 // Plays the player's racer through the HUD as a finger would: taps on the transform buttons and
@@ -38,6 +41,9 @@ class Bot {
   void ReadTrack();
   // One decision; call once a frame while the race runs.
   void Act();
+
+  // The form HoldForm keeps (a TransformerType value).
+  void SetHeldForm(int form) { heldForm_ = form; }
 
   // Forms asked for in this race, in order (the starting form first).
   const std::vector<int>& FormsUsed() const { return formsUsed_; }
@@ -73,6 +79,7 @@ class Bot {
   std::vector<Volume> volumes_;
   float longest_ = 0.0f;
   std::vector<int> formsUsed_;
+  int heldForm_ = -1;
 };
 
 const char* FormName(int form);

@@ -159,6 +159,7 @@ class Session {
     }
     Game().RunOutRace = options_.runOut.has_value();
     bot_.emplace(engine_, refs_, options_.strategy, log_);
+    bot_->SetHeldForm(options_.heldForm);
     meta_.emplace(engine_, refs_, options_.meta, log_);
     SubscribeToAds();
 
@@ -203,6 +204,7 @@ class Session {
             // The computer racers' own ending of a lost race, once the run-out is over.
             refs_.player->OnGameEnd(false);
           } else {
+            if (options_.onRacingFrame && refs_.player && refs_.player->PlayerMoveSwitch) options_.onRacingFrame(engine_, refs_);
             bot_->Act();
           }
           break;
@@ -217,7 +219,7 @@ class Session {
         case Phase::Result:
           if (Screen() == "Title") {
             FinishRace();
-            enter(report_.totals.races >= options_.races ? Phase::Done : Phase::Title);
+            enter(RunIsOver() ? Phase::Done : Phase::Title);
           } else if (inPhase >= kContinueWait) {
             ExpectBlockerDown();
             meta_->ActOnResult();
@@ -429,11 +431,20 @@ class Session {
                   {"Player_Gold", prefs.GetInt(GameManager::kGoldKey, 0)},
                   {"Player_BoosterLevel", prefs.GetInt(GameManager::kBoosterLevelKey, 1)},
                   {"Player_CoolTime_Level", prefs.GetInt(GameManager::kCoolTimeLevelKey, 1)}});
+    current_.goldAfter = prefs.GetInt(GameManager::kGoldKey, 0);
+    current_.boosterLevelAfter = prefs.GetInt(GameManager::kBoosterLevelKey, 1);
+    current_.coolTimeLevelAfter = prefs.GetInt(GameManager::kCoolTimeLevelKey, 1);
     report_.totals.Add(current_);
     if (options_.onRace) options_.onRace(report_.totals.races, current_);
     if (options_.keptRaces == 0) return;
     if (report_.races.size() >= options_.keptRaces) report_.races.erase(report_.races.begin());
     report_.races.push_back(current_);
+  }
+
+  // Called after FinishRace, so current_ is the race just finished.
+  bool RunIsOver() const {
+    if (report_.totals.races >= options_.races) return true;
+    return options_.untilStageWon && current_.place == 1 && current_.stage == *options_.untilStageWon;
   }
 
   const HeadlessOptions& options_;

@@ -29,8 +29,15 @@ struct HeadlessOptions {
   // One-based stage to play; stored as the player's stage before the scene starts.
   std::optional<int> stage;
   int races = 1;
+  // Stops early once this (one-based) stage has been won: a career that reached its goal.
+  std::optional<int> untilStageWon;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
+  // The form BotStrategy::HoldForm keeps.
+  int heldForm = -1;
+  // Called after every frame of a race while the player's racer is racing, with the engine and
+  // the scene (for checks that watch the race as it runs).
+  std::function<void(engine::Engine&, const GameSceneRefs&)> onRacingFrame;
   // What the bot does on the result and title screens: claims, multipliers, upgrades.
   MetaPolicyOptions meta;
   // A race still running after this much game time is abandoned through the pause menu.
@@ -63,6 +70,10 @@ struct RaceResult {
   // Every racer that crossed the end line, in crossing order ("player", "AI_1", "AI_2").
   std::vector<RacerFinish> finishes;
   bool timedOut = false;
+  // The player's stored progress once the race's result screen was left (a career's curve).
+  int goldAfter = 0;
+  int boosterLevelAfter = 1;
+  int coolTimeLevelAfter = 1;
   std::optional<double> FinishOf(const std::string& racer) const;
 };
 

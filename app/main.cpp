@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   int stage = 0, races = 1;
   std::uint32_t seed = 1;
   std::string eventsPath, botName = "best";
+  int heldForm = -1;
   auto* headlessFlag = app.add_flag("--headless", headless, "Play whole races without a window, a bot tapping the buttons");
   app.add_option("--stage", stage, "With --headless: the stage to play, from 1 (stored as the player's stage)")
       ->check(fromOne)
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
   app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead), never (never switches) "
                  "or slowest (the worst form, no booster)")
       ->check(CLI::IsMember({"best", "never", "slowest"}))
+      ->needs(headlessFlag);
+  app.add_option("--hold", heldForm, "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
+                 "and the destroyer at obstacles (for checking the track pieces)")
+      ->check(CLI::Range(0, 8))
       ->needs(headlessFlag);
   std::string buyName = "cheapest";
   int multiplierEvery = 2;
@@ -106,6 +111,10 @@ int main(int argc, char** argv) {
     run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
                    : botName == "slowest" ? Korvane::BotStrategy::Slowest
                                           : Korvane::BotStrategy::BestForm;
+    if (heldForm >= 0) {
+      run.strategy = Korvane::BotStrategy::HoldForm;
+      run.heldForm = heldForm;
+    }
     run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
     run.meta.multiplierEvery = multiplierEvery;
     // The events are streamed to their file as they happen, so a long run holds none of them,

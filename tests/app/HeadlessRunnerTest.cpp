@@ -105,6 +105,23 @@ TEST(HeadlessRace, EveryRacerCrossesTheLineWithATimeAndAPlaceInCrossingOrder) {
   }
 }
 
+TEST(HeadlessRace, ACareerStopsOnceItsGoalStageIsWonAndEachRaceKeepsTheProgressAfterIt) {
+  TempPrefs prefs("korvane-headless", "goal");
+  HeadlessOptions options = Options(prefs, 1);
+  options.races = 6;
+  options.untilStageWon = 2;
+  const HeadlessReport report = RunHeadless(options);
+  ASSERT_FALSE(report.races.empty());
+  const RaceResult& last = report.races.back();
+  EXPECT_EQ(last.stage, 2) << DescribeRace(static_cast<int>(report.races.size()), last);
+  EXPECT_EQ(last.place, 1);
+  EXPECT_LT(report.races.size(), 6u) << "stopped at the goal";
+  engine::Prefs stored(prefs.path);
+  EXPECT_EQ(last.goldAfter, stored.GetInt("Player_Gold", -1));
+  EXPECT_EQ(last.boosterLevelAfter, stored.GetInt("Player_BoosterLevel", -1));
+  EXPECT_EQ(last.coolTimeLevelAfter, stored.GetInt("Player_CoolTime_Level", -1));
+}
+
 TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
   std::vector<std::string> runs[2];
   std::optional<double> times[2];

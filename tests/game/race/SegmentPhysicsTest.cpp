@@ -180,7 +180,13 @@ TEST_F(SegmentPhysicsTest, EachSegmentTellsItsTerrainToARacerCrossingIt) {
 }
 
 TEST_F(SegmentPhysicsTest, OnlyTheHelicopterGetsOverAWall) {
-  for (int32_t wall : {9, 10}) {
+  struct Case {
+    int32_t wall;
+    float ceiling;  // the last marker's height + 11 m
+  };
+  // WALL_UP's second marker stands on its high section (8 m up); WALL_DOWN's only one on its entry.
+  for (const Case& c : {Case{9, 19.0f}, Case{10, 11.0f}}) {
+    const int32_t wall = c.wall;
     SCOPED_TRACE(std::string(SegmentData::SegmentKindName(wall)));
     Lay(wall);
     ProbeRacer* car = Spawn(Form::Car);
@@ -192,7 +198,7 @@ TEST_F(SegmentPhysicsTest, OnlyTheHelicopterGetsOverAWall) {
                                              << Z(late) << " y " << late->GetTransform().Position().y;
     EXPECT_LT(Z(car), 28.0f) << "the car stays at the wall's foot";
     EXPECT_NE(std::find(car->tags.begin(), car->tags.end(), "Obstacle_DontDestroy"), car->tags.end()) << "warned first";
-    EXPECT_FLOAT_EQ(helicopter->ceiling, 11.0f) << "the marker stands on the wall segment's entry level";
+    EXPECT_FLOAT_EQ(helicopter->ceiling, c.ceiling) << "the markers stand on the ground they mark";
     for (ProbeRacer* racer : {car, helicopter, late}) track.scene.Destroy(&racer->GetGameObject());
   }
 }
