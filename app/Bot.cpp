@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -36,6 +37,9 @@ constexpr float kMorphMargin = 0.2f;
 constexpr float kObstacleLookAhead = 6.0f;
 // How far past a wall's warning volume the helicopter is kept, to be past the wall's face.
 constexpr float kWallClearance = 30.0f;
+// Where a wall's face and its far end are, from the start of its warning volume.
+constexpr float kWallFaceAfterWarning = 20.0f;
+constexpr float kWallEndAfterWarning = 29.0f;
 
 const char* ButtonName(ButtonType button) {
   switch (button) {
@@ -54,8 +58,40 @@ const char* FormName(int form) {
   return form >= 0 && form < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(form)] : "?";
 }
 
+PlayStyle Bot::StyleOf(BotStrategy strategy) {
+  PlayStyle style;
+  // Even without a reaction a press takes a frame to land and a morph is not always timed to the
+  // step: meeting terrain changes a little early pays.
+  style.lead = 0.35f;
+  switch (strategy) {
+    case BotStrategy::Good:
+      style.reaction = 0.25f;
+      style.reactionSpread = 0.2f;
+      style.wrongPick = 0.06f;
+      style.latePick = 0.12f;
+      style.lateBy = 0.8f;
+      // A good player knows its own reaction and presses that much earlier, on average.
+      style.lead = 0.2f + 0.35f;
+      style.boosterDelay = 0.4f;
+      break;
+    case BotStrategy::Casual:
+      style.reaction = 0.45f;
+      style.reactionSpread = 0.4f;
+      style.wrongPick = 0.15f;
+      style.latePick = 0.25f;
+      style.lateBy = 1.5f;
+      style.plans = false;
+      style.lead = 0.0f;
+      style.boosterDelay = 2.5f;
+      style.usesFlying = false;
+      break;
+    default: break;
+  }
+  return style;
+}
+
 Bot::Bot(engine::Engine& engine, const GameSceneRefs& refs, BotStrategy strategy, EventLog* log)
-    : engine_(engine), refs_(refs), strategy_(strategy), log_(log) {
+    : engine_(engine), refs_(refs), strategy_(strategy), log_(log), style_(StyleOf(strategy)) {
   // A race's forms, written down without allocating while it runs.
   formsUsed_.reserve(128);
 }
@@ -63,6 +99,11 @@ Bot::Bot(engine::Engine& engine, const GameSceneRefs& refs, BotStrategy strategy
 void Bot::ResetRace() {
   formsUsed_.clear();
   volumes_.clear();
+  planner_.reset();
+  pendingButton_.reset();
+  boosterReadySince_.reset();
+  gliding_ = false;
+  framesToPlan_ = 0;
 }
 
 void Bot::ReadTrack() {
@@ -85,6 +126,28 @@ void Bot::ReadTrack() {
   std::stable_sort(volumes_.begin(), volumes_.end(), [](const Volume& a, const Volume& b) { return a.z0 < b.z0; });
   longest_ = 0.0f;
   for (const Volume& v : volumes_) longest_ = std::max(longest_, v.z1 - v.z0);
+
+  // The player's lane as the planner sees it.
+  lane_ = LaneTrack{};
+  const PlayerController* player = refs_.player.Get();
+  const float x = player ? player->GetTransform().Position().x : 0.0f;
+  for (const Volume& v : volumes_) {
+    if (x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;
+    if (v.terrain) {
+      lane_.terrains.push_back({v.z0, v.z1, *v.terrain});
+    } else if (v.tag == "FlyingZone") {
+      lane_.flyingZones.push_back(v.z0);
+    } else if (v.tag == "Obstacle_DontDestroy") {
+      // The wall's face stands 20 m past its warning; the barrier is behind 28 m past it.
+      lane_.barriers.push_back({v.z0, v.z0 + kWallFaceAfterWarning, v.z0 + kWallEndAfterWarning, true});
+    } else if (v.tag == "Obstacle" && v.object) {
+      // The block's front is the volume's object; a racer stops with its centre 1 m short of it.
+      const float front = v.object->GetTransform().Position().z;
+      lane_.barriers.push_back({v.z0, front - 1.0f, front + 2.0f, false});
+    }
+  }
+  std::sort(lane_.barriers.begin(), lane_.barriers.end(),
+            [](const LaneTrack::Barrier& a, const LaneTrack::Barrier& b) { return a.faceZ < b.faceZ; });
 }
 
 std::size_t Bot::FirstReaching(float z) const {
@@ -187,9 +250,10 @@ void Bot::Act() {
   if (formsUsed_.empty() && buttons->SelectedButton != ButtonType::NONE)
     formsUsed_.push_back(forms[slotOf(buttons->SelectedButton)]);
 
-  if (engine::Button* booster = refs_.boosterButton.Get();
-      strategy_ != BotStrategy::Slowest && booster && booster->IsInteractable()) {
-    if (engine_.Get<engine::UIInput>().Tap(*booster) && log_) log_->Add("booster", {{"z", EventLog::Round(player->GetTransform().Position().z)}});
+  if (strategy_ != BotStrategy::Slowest) PressBooster(*player, static_cast<float>(engine::Time::Now()));
+  if (strategy_ == BotStrategy::BestForm || strategy_ == BotStrategy::Good || strategy_ == BotStrategy::Casual) {
+    if (!buttons->UI_ChangingSwitch && buttons->SelectedButton != ButtonType::NONE) ActStyled(*player, *buttons, forms);
+    return;
   }
 
   if (strategy_ == BotStrategy::NeverSwitch || buttons->UI_ChangingSwitch || buttons->SelectedButton == ButtonType::NONE)
@@ -211,6 +275,112 @@ void Bot::Act() {
       log_->Add("form_requested", {{"form", FormName(best)}, {"button", ButtonName(button)}, {"z", EventLog::Round(position.z)}});
     return;
   }
+}
+
+}  // namespace Korvane
+
+namespace Korvane {
+
+void Bot::PressBooster(PlayerController& player, float now) {
+  engine::Button* booster = refs_.boosterButton.Get();
+  if (!booster || !booster->IsInteractable()) {
+    boosterReadySince_.reset();
+    return;
+  }
+  if (!boosterReadySince_) boosterReadySince_ = now + style_.boosterDelay * random_.Value();
+  if (now < *boosterReadySince_) return;
+  if (engine_.Get<engine::UIInput>().Tap(*booster) && log_)
+    log_->Add("booster", {{"z", EventLog::Round(player.GetTransform().Position().z)}});
+  boosterReadySince_.reset();
+}
+
+PlanState Bot::StateNow(const PlayerController& player, const TransformButtonManager& buttons) const {
+  PlanState s;
+  s.z = player.GetTransform().Position().z;
+  const engine::Rigidbody* body = player.PlayerRigid.Get();
+  s.v = body ? body->Velocity().z : 0.0f;
+  s.form = player.CurrentIndex;
+  s.selected = buttons.SelectedButton == ButtonType::LEFT ? 0 : buttons.SelectedButton == ButtonType::CENTER ? 1 : 2;
+  const int forms[3] = {buttons.LeftIndex, buttons.CenterIndex, buttons.RightIndex};
+  if (forms[s.selected] != player.CurrentIndex) {
+    s.morphingTo = s.selected;
+    s.morphLeft = 0.2f;
+  }
+  const float cycle = buttons.OneCycle_CoolTime;
+  const auto left = [cycle](bool on, int count, float discounter) {
+    return on ? std::max(0, count - 1) * cycle + discounter : 0.0f;
+  };
+  s.lockLeft = {left(buttons.LeftCoolTimeSwitch, buttons.Left_CycleCount, buttons.Left_CycleDiscounter),
+                left(buttons.CenterCoolTimeSwitch, buttons.Center_CycleCount, buttons.Center_CycleDiscounter),
+                left(buttons.RightCoolTimeSwitch, buttons.Right_CycleCount, buttons.Right_CycleDiscounter)};
+  s.terrain = player.LandMapType;
+  s.gliding = gliding_ && player.CurrentIndex == static_cast<int>(TransformerType::FLYING);
+  s.glideLeft = std::max(0.0f, glideEndsAt_ - static_cast<float>(engine::Time::Now()));
+  return s;
+}
+
+void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, const int (&forms)[3]) {
+  const TableManager* tables = TableManager::Instance();
+  if (!tables) return;
+  const float now = static_cast<float>(engine::Time::Now());
+  // The flying craft's jump: from the flying zone to the next landing.
+  if (player.JumpState && !gliding_ && player.CurrentIndex == static_cast<int>(TransformerType::FLYING)) {
+    gliding_ = true;
+    const engine::Rigidbody* body = player.PlayerRigid.Get();
+    glideEndsAt_ = now + BotPlanner::GlideTime(body ? body->Velocity().z : 0.0f);
+  }
+  if (!player.JumpState) gliding_ = false;
+  if (!planner_) {
+    PlanRules rules;
+    rules.forms = {forms[0], forms[1], forms[2]};
+    rules.morphTime = tables->ConfigData_Property.PLAYER_TRANSFORM_TIME;
+    try {
+      rules.coolTime = tables->GetAbility_CoolTime().COOLTIME;
+    } catch (const std::exception&) {
+    }
+    rules.lead = style_.lead;
+    rules.allowFlying = style_.usesFlying;
+    planner_.emplace(*tables, lane_, rules);
+  }
+  const PlanState state = StateNow(player, buttons);
+
+  if (pendingButton_) {
+    if (now < pendingAt_) return;
+    const int button = *pendingButton_;
+    pendingButton_.reset();
+    const ButtonType type = button == 0 ? ButtonType::LEFT : button == 1 ? ButtonType::CENTER : ButtonType::RIGHT;
+    if (type != buttons.SelectedButton && TapButton(type)) {
+      formsUsed_.push_back(forms[button]);
+      if (log_)
+        log_->Add("form_requested", {{"form", FormName(forms[button])},
+                                     {"button", ButtonName(type)},
+                                     {"z", EventLog::Round(state.z)},
+                                     {"mistake", pendingWrong_}});
+    }
+    return;
+  }
+  // The judgement is not made every frame: a few per second are what a player manages too.
+  if (framesToPlan_-- > 0) return;
+  framesToPlan_ = 2;
+  const std::optional<int> want = style_.plans ? planner_->Choose(state) : planner_->Habit(state);
+  if (!want) return;
+  int button = *want;
+  pendingWrong_ = false;
+  if (style_.wrongPick > 0.0f && random_.Value() < style_.wrongPick) {
+    // The other free button, if there is one.
+    for (int b = 0; b < 3; ++b)
+      if (b != button && b != state.selected && state.lockLeft[static_cast<std::size_t>(b)] <= 0.0f) {
+        button = b;
+        pendingWrong_ = true;
+        break;
+      }
+  }
+  float delay = style_.reaction + style_.reactionSpread * random_.Value();
+  if (style_.latePick > 0.0f && random_.Value() < style_.latePick) delay += style_.lateBy * random_.Value();
+  pendingButton_ = button;
+  pendingAt_ = now + delay;
+  // The best bot's reaction is nil: it presses in this very frame.
+  if (delay <= 0.0f) ActStyled(player, buttons, forms);
 }
 
 }  // namespace Korvane

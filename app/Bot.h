@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BotPlanner.h"
 #include "GameScene.h"
 #include "data/GameEnums.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 class Engine;
@@ -17,10 +20,33 @@ class GameObject;
 namespace Korvane {
 
 class EventLog;
+class PlayerController;
+class TransformButtonManager;
+
+// How a bot plays: its reaction and its mistakes (docs/bots.md).
+struct PlayStyle {
+  float reaction = 0.0f;        // s from seeing a need to the tap
+  float reactionSpread = 0.0f;  // plus up to this much more, uniformly
+  float wrongPick = 0.0f;       // chance that a press lands on another free button
+  float latePick = 0.0f;        // chance that a press comes late ...
+  float lateBy = 0.0f;          // ... by up to this much more
+  bool plans = true;            // weighs the cool-time locks of each press
+  float lead = 0.2f;            // s ahead of its morph time a terrain change is met
+  float boosterDelay = 0.0f;    // s the booster stays ready before it is pressed
+  bool usesFlying = true;
+};
 
 enum class BotStrategy {
-  // Switches to the offered form with the best speed cap for the track just ahead.
+  // Plays the best it can: reacts at once, meets every terrain change on time, weighs each press
+  // against the cool-time lock it costs (playing the next seconds out), takes the flying craft
+  // at jumps where that pays.
   BestForm,
+  // A good player: the same judgement with a human reaction time, now and then a late press or
+  // a press on the wrong button (corrected after another reaction).
+  Good,
+  // A casual player: slower reactions, no anticipation of the cool-time, more mistakes, a lazy
+  // thumb on the booster; it never takes the flying craft.
+  Casual,
   // Keeps the form the race starts in (the left button's); still uses the booster.
   NeverSwitch,
   // Switches to the offered form with the worst cap ahead and never boosts: a player who stays
@@ -41,6 +67,10 @@ class Bot {
   void ReadTrack();
   // One decision; call once a frame while the race runs.
   void Act();
+
+  // The bot's own random draws (its reactions and mistakes), deterministic under the seed.
+  void SetSeed(std::uint32_t seed) { random_.InitState(seed); }
+  static PlayStyle StyleOf(BotStrategy strategy);
 
   // The form HoldForm keeps (a TransformerType value).
   void SetHeldForm(int form) { heldForm_ = form; }
@@ -80,6 +110,23 @@ class Bot {
   float longest_ = 0.0f;
   std::vector<int> formsUsed_;
   int heldForm_ = -1;
+
+  // Styled play (BestForm, Good, Casual).
+  void ActStyled(PlayerController& player, TransformButtonManager& buttons, const int (&forms)[3]);
+  void PressBooster(PlayerController& player, float now);
+  PlanState StateNow(const PlayerController& player, const TransformButtonManager& buttons) const;
+  PlayStyle style_;
+  engine::Random random_{1};
+  LaneTrack lane_;
+  std::optional<BotPlanner> planner_;
+  // A press decided on and waiting for the bot's reaction: which button, and when.
+  std::optional<int> pendingButton_;
+  float pendingAt_ = 0.0f;
+  bool pendingWrong_ = false;
+  int framesToPlan_ = 0;
+  std::optional<float> boosterReadySince_;
+  bool gliding_ = false;
+  float glideEndsAt_ = 0.0f;
 };
 
 const char* FormName(int form);

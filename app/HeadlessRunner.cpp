@@ -160,6 +160,8 @@ class Session {
     Game().RunOutRace = options_.runOut.has_value();
     bot_.emplace(engine_, refs_, options_.strategy, log_);
     bot_->SetHeldForm(options_.heldForm);
+    // Its own stream, so that the bot's draws leave the game's as they are.
+    bot_->SetSeed(options_.seed * 2654435761u + 97u);
     meta_.emplace(engine_, refs_, options_.meta, log_);
     SubscribeToAds();
 

@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
       ->needs(headlessFlag);
   app.add_option("--events", eventsPath, "With --headless: write what happened to this file, one JSON object a line")
       ->needs(headlessFlag);
-  app.add_option("--bot", botName, "With --headless: best (the best offered form for the track ahead), never (never switches) "
-                 "or slowest (the worst form, no booster)")
-      ->check(CLI::IsMember({"best", "never", "slowest"}))
+  app.add_option("--bot", botName, "With --headless: best (plays the best it can), good (a good player: human "
+                 "reactions, a few mistakes), casual (slower, more mistakes), never (never switches) or slowest (the worst "
+                 "form, no booster); docs/bots.md")
+      ->check(CLI::IsMember({"best", "good", "casual", "never", "slowest"}))
       ->needs(headlessFlag);
   app.add_option("--hold", heldForm, "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
                  "and the destroyer at obstacles (for checking the track pieces)")
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
     if (stage > 0) run.stage = stage;
     run.races = races;
     run.seed = seed;
-    run.strategy = botName == "never"     ? Korvane::BotStrategy::NeverSwitch
+    run.strategy = botName == "good"      ? Korvane::BotStrategy::Good
+                   : botName == "casual"  ? Korvane::BotStrategy::Casual
+                   : botName == "never"   ? Korvane::BotStrategy::NeverSwitch
                    : botName == "slowest" ? Korvane::BotStrategy::Slowest
                                           : Korvane::BotStrategy::BestForm;
     if (heldForm >= 0) {

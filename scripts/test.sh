@@ -15,3 +15,7 @@ cmake --build "$build" -j "$jobs"
 export XDG_DATA_HOME="$build/test-data"
 mkdir -p "$XDG_DATA_HOME"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The readers of outside input under libFuzzer (a clang build of its own): each target replays
+# its seed corpus, then fuzzes for a few seconds. Long runs: scripts/fuzz.sh TARGET SECONDS.
+KORVANE_FUZZ_JOBS="$jobs" bash "$root/scripts/fuzz.sh" --ci 3

@@ -45,13 +45,8 @@ AudioMixer::~AudioMixer() = default;
 AudioMixer& AudioMixer::Current() { return Engine::Current().Get<AudioMixer>(); }
 MasterChannel& AudioMixer::Master() { return Current().master_; }
 
-void AudioMixer::LoadMaster() {
-  Prefs& prefs = engine_.GetPrefs();
-  if (!prefs.HasKey(kMasterKey)) return;
-  // Another type than a text reads as no text, reported below as not JSON.
-  const std::string text = prefs.FindString(kMasterKey).value_or("");
+std::optional<MasterVolumeRecord> ParseMasterVolumeRecord(std::string_view text, std::string& problem) {
   MasterVolumeRecord record;
-  std::string problem;
   std::string parseProblem;
   const std::optional<nlohmann::json> json = TryParseJsonText(text, parseProblem);
   if (!json) {
@@ -65,13 +60,24 @@ void AudioMixer::LoadMaster() {
       problem = e.what();
     }
   }
-  if (!problem.empty()) {
+  if (!problem.empty()) return std::nullopt;
+  return record;
+}
+
+void AudioMixer::LoadMaster() {
+  Prefs& prefs = engine_.GetPrefs();
+  if (!prefs.HasKey(kMasterKey)) return;
+  // Another type than a text reads as no text, reported as not JSON.
+  const std::string text = prefs.FindString(kMasterKey).value_or("");
+  std::string problem;
+  const std::optional<MasterVolumeRecord> record = ParseMasterVolumeRecord(text, problem);
+  if (!record) {
     Log::Error(std::string("The stored master volume (") + kMasterKey + ") cannot be read: " + problem +
                "; using not muted, volume 1");
     return;
   }
-  master_.muted_ = record.isMuted;
-  master_.volume_ = record.volume;
+  master_.muted_ = record->isMuted;
+  master_.volume_ = record->volume;
 }
 
 void AudioMixer::SaveMaster() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
@@ -18,6 +20,9 @@ struct MasterVolumeRecord {
   float volume = 1.0f;
   ENGINE_FIELDS(MasterVolumeRecord, isMuted, volume)
 };
+
+// The stored master record's text as a record, or nothing with the reason in problem.
+std::optional<MasterVolumeRecord> ParseMasterVolumeRecord(std::string_view text, std::string& problem);
 
 // The level every source goes through. Changes apply at once to everything playing.
 class MasterChannel {

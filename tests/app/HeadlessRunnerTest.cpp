@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -230,6 +232,34 @@ TEST(HeadlessBots, PickingTheBestOfferedFormWinsTheEarlyStagesAndNeverSwitchingL
     EXPECT_GT(lost.place, 1) << DescribeRace(1, lost);
     EXPECT_EQ(lost.formsUsed.size(), 1u);
   }
+}
+
+// The player-like bots draw their reactions and mistakes from the run's seed: one seed replays
+// the same race, other seeds play it differently; the best bot makes no mistakes.
+TEST(HeadlessBots, PlayerLikeBotsAreDeterministicPerSeedAndDifferAcrossSeeds) {
+  const auto run = [](BotStrategy strategy, std::uint32_t seed) {
+    TempPrefs prefs("korvane-headless", "styled");
+    EventLog log;
+    HeadlessOptions options = Options(prefs, 4, strategy);
+    options.seed = seed;
+    RunHeadless(options, &log);
+    std::vector<std::string> presses;
+    bool mistake = false;
+    for (const nlohmann::json& e : Parsed(log))
+      if (e.at("event") == "form_requested") {
+        presses.push_back(e.dump());
+        mistake = mistake || e.value("mistake", false);
+      }
+    return std::make_pair(presses, mistake);
+  };
+  for (BotStrategy strategy : {BotStrategy::Good, BotStrategy::Casual}) {
+    SCOPED_TRACE(strategy == BotStrategy::Good ? "good" : "casual");
+    EXPECT_EQ(run(strategy, 3).first, run(strategy, 3).first);
+    std::set<std::vector<std::string>> distinct;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) distinct.insert(run(strategy, seed).first);
+    EXPECT_GT(distinct.size(), 1u) << "four seeds, one way of playing";
+  }
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) EXPECT_FALSE(run(BotStrategy::BestForm, seed).second);
 }
 
 // The bound of every stage, from the stage table of docs/tables.md (its last column).

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/PngFile.h"
+#include "engine/render/gl/UiRenderer.h"
 
 namespace engine {
 
@@ -117,8 +118,8 @@ glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 class GlRenderer final : public Renderer {
  public:
-  GlRenderer(const RendererOptions& options, gl::Program box, gl::Program sky)
-      : options_(options), boxProgram_(std::move(box)), skyProgram_(std::move(sky)) {
+  GlRenderer(const RendererOptions& options, gl::Program box, gl::Program sky, std::unique_ptr<gl::UiRenderer> ui)
+      : options_(options), boxProgram_(std::move(box)), skyProgram_(std::move(sky)), ui_(std::move(ui)) {
     MakeBuffers();
   }
 
@@ -135,10 +136,12 @@ class GlRenderer final : public Renderer {
  private:
   void MakeBuffers();
   void CollectBoxes(const Scene& scene);
+  void DrawWorld(Engine& engine);
 
   RendererOptions options_;
   gl::Program boxProgram_;
   gl::Program skyProgram_;
+  std::unique_ptr<gl::UiRenderer> ui_;
   GLuint cubeBuffer_ = 0, instanceBuffer_ = 0, boxArray_ = 0, emptyArray_ = 0;
   GLsizei cubeVertexCount_ = 0;
   std::size_t instanceCapacity_ = 0;
@@ -203,7 +206,11 @@ void GlRenderer::Draw(Engine& engine, int drawableW, int drawableH) {
   glDepthMask(GL_TRUE);
   glClearColor(0.80f, 0.94f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawWorld(engine);
+  ui_->Draw(engine.GetScene(), lastWidth_, lastHeight_);
+}
 
+void GlRenderer::DrawWorld(Engine& engine) {
   const Scene& scene = engine.GetScene();
   Camera* camera = scene.FindObjectOfType<Camera>();
   const Color skyTop = Color::FromBytes(0x4F, 0xB8, 0xEE);
@@ -309,7 +316,13 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
       return nullptr;
     }
   }
-  return std::make_unique<GlRenderer>(options, std::move(box), std::move(sky));
+  auto ui = std::make_unique<gl::UiRenderer>();
+  std::string error;
+  if (!ui->Init(options.gles, options.assetsDir, error)) {
+    Log::Error("Renderer: " + error);
+    return nullptr;
+  }
+  return std::make_unique<GlRenderer>(options, std::move(box), std::move(sky), std::move(ui));
 }
 
 }  // namespace engine

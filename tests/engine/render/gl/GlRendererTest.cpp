@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "render/gl/GlTestContext.h"
+#include "render/gl/PngPicture.h"
 #include "support/TempPrefs.h"
 
 namespace {
@@ -24,26 +24,6 @@ using engine::Vector3;
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 128;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  const std::uint8_t* At(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
-};
-
-// Reads a PNG back through libpng's own reader, so a file it cannot read fails the test.
-bool ReadPng(const std::filesystem::path& file, Picture& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
 
 bool Reddish(const std::uint8_t* px) { return px[0] > 120 && px[1] < 90 && px[2] < 90; }
 
@@ -60,8 +40,10 @@ class GlRendererTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     ASSERT_TRUE(context_.Ready()) << "no GL context for the renderer tests: " << context_.Error();
     engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.prefsPath = prefs_.path});
+    engine::LogCapture log;
     renderer_ = engine::Renderer::Create({.gles = GetParam(), .assetsDir = KORVANE_ASSETS_DIR});
-    ASSERT_NE(renderer_, nullptr) << "the renderer's shaders must build in this dialect";
+    ASSERT_NE(renderer_, nullptr) << "the renderer must start in this dialect: "
+                                  << (log.Lines().empty() ? "" : log.Lines().back().text);
   }
 
   engine::Camera* AddCamera(Vector3 position, Vector3 target) {

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "data/GameEnums.h"
+
+namespace Korvane {
+
+class TableManager;
+
+// The track in one lane as a bot sees it, reduced to what decides a form: terrain along z, walls
+// only a helicopter crosses, obstacles only a destroyer (or a helicopter) gets through, and the
+// flying zones where a flying craft takes off.
+struct LaneTrack {
+  struct Terrain {
+    float z0, z1;
+    MapEventType terrain;
+  };
+  struct Barrier {
+    float warnZ;   // where the racer learns of it (the warning or the obstacle volume)
+    float faceZ;   // where a racer in the wrong form stops (its centre)
+    float clearZ;  // past this the barrier is behind
+    bool wall;     // a wall (helicopter only) or a destroyable obstacle
+  };
+  std::vector<Terrain> terrains;   // by z0
+  std::vector<Barrier> barriers;   // by faceZ
+  std::vector<float> flyingZones;  // z where a flying zone starts
+  // The terrain at z (the volume entered last), or nullopt before the first.
+  std::optional<MapEventType> TerrainAt(float z) const;
+};
+
+// A race from here on, as the rollout sees it.
+struct PlanState {
+  float z = 0.0f;
+  float v = 0.0f;
+  int form = 0;         // the form in charge
+  int selected = 0;     // the selected button (0 left, 1 centre, 2 right)
+  std::optional<int> morphingTo;  // a button whose morph is under way
+  float morphLeft = 0.0f;
+  std::array<float, 3> lockLeft{};  // seconds each button stays locked
+  bool gliding = false;  // a flying craft in the jump state
+  float glideLeft = 0.0f;
+  MapEventType terrain = MapEventType::ROAD;
+};
+
+struct PlanRules {
+  std::array<int, 3> forms{};  // the offered forms, left to right
+  float morphTime = 0.4f;
+  float coolTime = 6.0f;
+  float horizon = 7.0f;  // seconds looked ahead
+  // How much earlier than its morph time a terrain change is met (tap and reaction).
+  float lead = 0.2f;
+  // Takes the flying craft at flying zones.
+  bool allowFlying = true;
+};
+
+// Weighs the choices a player has now (stay, or press one of the free buttons) by playing each
+// out over the next seconds with the same sound habits afterwards (the best free form for the
+// terrain just ahead, the helicopter for walls, the destroyer for obstacles), cool-time locks
+// included. Returns the button to press, or nullopt to stay.
+class BotPlanner {
+ public:
+  BotPlanner(const TableManager& tables, const LaneTrack& track, PlanRules rules);
+  std::optional<int> Choose(const PlanState& now) const;
+  // Distance covered within the horizon when pressing `button` now (nullopt: stay).
+  float Rollout(PlanState state, std::optional<int> button) const;
+  // The button the habits pick at this state (nullopt: stay); used inside the rollout.
+  std::optional<int> Habit(const PlanState& state) const;
+  // How long a flying craft taking off at speed v stays in the air.
+  static float GlideTime(float v);
+
+ private:
+  float Cap(int form, MapEventType terrain, bool gliding) const;
+  float Accel(int form) const;
+  const LaneTrack::Barrier* NextBarrier(float z) const;
+
+  const TableManager& tables_;
+  const LaneTrack& track_;
+  PlanRules rules_;
+};
+
+}  // namespace Korvane

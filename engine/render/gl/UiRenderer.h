@@ -1,0 +1,100 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/SpriteManifest.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+class Image;
+class Scene;
+class Text;
+}  // namespace engine
+
+namespace engine::gl {
+
+// Draws the scene's canvases over the 3D view: every graphic of the draw list as quads in one
+// buffer, in one texture (the icons and the glyphs share an atlas), mostly in one draw call.
+class UiRenderer {
+ public:
+  // False with the reason in error when the manifest or a font cannot be read or a shader fails.
+  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error);
+  ~UiRenderer();
+
+  void Draw(const Scene& scene, int drawableW, int drawableH);
+
+ private:
+  struct Vertex {
+    float x, y;          // NDC
+    float lx, ly;        // 0..1 across the quad
+    float w, h;          // the quad's size in pixels
+    float u, v;          // atlas
+    std::uint8_t rgba[4];
+    float mode, radius, softness, pad;
+    float fillAmount, fillMethod, fillOrigin, fillClockwise;
+  };
+  struct Region {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0;
+  };
+  struct Glyph {
+    Region region;
+    int advance = 0;
+  };
+  struct FontSet {
+    std::string name;
+    // The font at a few pixel sizes; a text is drawn from the nearest one at or above its size.
+    std::vector<std::pair<int, TTF_Font*>> sizes;
+  };
+
+  bool AddToAtlas(int width, int height, const std::uint8_t* rgba, Region& out);
+  const Glyph* GlyphOf(TTF_Font* font, std::uint64_t key, char32_t codePoint);
+  // The font and pixel size a text is drawn from; key names the pair in the glyph cache.
+  TTF_Font* FontFor(const Text& text, float pixelSize, int& bucket, std::uint64_t& key);
+  void Quad(const std::array<Vector2, 4>& px, const Color& color, float mode, float radius, float softness,
+            const Region* region, const Image* fill);
+  void DrawImage(const Image& image, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 shadowOffset,
+                 bool isShadow);
+  void DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 offset);
+  void Flush();
+
+  SpriteManifest manifest_;
+  Program program_;
+  GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
+  std::size_t bufferCapacity_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<UIDrawItem> items_;
+  Vector2 ndcScale_{1.0f};
+  // The atlas is filled shelf by shelf from the top left.
+  static constexpr int kAtlasSize = 2048;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  Region white_{};
+  std::unordered_map<std::string, Region> icons_;
+  std::vector<FontSet> fonts_;
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::unordered_set<std::string> reported_;
+  bool ttfUp_ = false;
+  // Reused by every text: its code points and its lines (first code point, end, width).
+  std::u32string codePoints_;
+  struct Line {
+    std::size_t begin, end;
+    float width;
+  };
+  std::vector<Line> lines_;
+};
+
+}  // namespace engine::gl
