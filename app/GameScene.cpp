@@ -27,6 +27,10 @@
 #include "sdk/ads/AdSettings.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "services/GameSettingLoader.h"
+#include "engine/core/Prefs.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/gameservices/GameServices.h"
+#include "sdk/notifications/LocalNotifications.h"
 #include "ui/TransformButtonManager.h"
 #include "ui/UIManager.h"
 
@@ -57,7 +61,24 @@ HeadlessPlatform InstallHeadlessPlatform(engine::Engine& engine, const std::file
   if (adSeed) settings.randomSeed = *adSeed;
   engine.Get<sdk::ads::AdNetworkHost>().Install(std::make_unique<sdk::ads::SimulatedAdNetwork>(std::move(settings)));
   engine.Get<engine::UIInput>().SetWindowSize(engine::Canvas::kReferenceResolution);
+  InstallPlatformServices(engine, assetsDir, platform);
   return platform;
+}
+
+void InstallPlatformServices(engine::Engine& engine, const std::filesystem::path& assetsDir, HeadlessPlatform& platform) {
+  const sdk::analytics::AnalyticsSettings analytics =
+      sdk::analytics::LoadAnalyticsSettings(assetsDir / "settings" / "analytics.json");
+  platform.analytics = std::make_shared<sdk::analytics::SentRecord>();
+  auto& host = engine.Get<sdk::analytics::AnalyticsHost>();
+  host.Install(std::make_unique<sdk::analytics::SimulatedAnalytics>(analytics, platform.analytics));
+  host.InstallSocial(std::make_unique<sdk::analytics::SimulatedSocial>(analytics, platform.analytics));
+  // The stand-ins keep their files beside the player's preferences (in the data folder).
+  const std::string stem = engine.GetPrefs().Path().string();
+  engine.Get<sdk::gameservices::GameServicesHost>().Install(std::make_unique<sdk::gameservices::SimulatedGameServices>(
+      sdk::gameservices::LoadGameServicesSettings(assetsDir / "settings" / "game_services.json"),
+      stem + ".game_services.json"));
+  engine.Get<sdk::notifications::NotificationsHost>().Install(
+      std::make_unique<sdk::notifications::SimulatedLocalNotifications>(stem + ".notifications.json"));
 }
 
 namespace parts {
@@ -148,6 +169,7 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
   const parts::ResultScreen result = parts::BuildResultScreen(scene, ui);
   parts::BuildTopBar(scene, ui);
   const parts::SettingsPopup settings = parts::BuildSettingsPopup(scene, ui);
+  if (assets.developerTools) parts::BuildCheatPanel(scene, ui);
   parts::BuildOverlays(scene, ui);
 
   // The game flow, and the toggles of the pause panel and the settings popup it answers.

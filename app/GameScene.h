@@ -12,6 +12,10 @@
 #include "services/GameSetting.h"
 #include "services/InterstitialPacingLoader.h"
 
+namespace sdk::analytics {
+struct SentRecord;
+}
+
 namespace engine {
 class Button;
 class GameObject;
@@ -30,12 +34,20 @@ class TransformButtonManager;
 // summarise the game data without starting a race.
 void BuildGameScene(engine::Scene& scene, const TableAssets& tables);
 
+#ifdef KORVANE_DEVELOPMENT_BUILD
+inline constexpr bool kDevelopmentBuild = true;
+#else
+inline constexpr bool kDevelopmentBuild = false;
+#endif
+
 // What the full scene is made from, read once before the scene is built.
 struct GameSceneAssets {
   TableAssets tables;
   SegmentLibrary segments;
   std::shared_ptr<NuvixLab::GameSetting> setting;
   NuvixLab::InterstitialPacingSettings pacing;
+  // The developer panel and the SDKs' debug logging: development builds, or `--dev`.
+  bool developerTools = kDevelopmentBuild;
 
   // Reads tables/, segments/, settings/game_setting.json and settings/interstitial_pacing.json
   // under assetsDir; throws with a message naming the file on bad data.
@@ -86,8 +98,13 @@ GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& as
 // simulated ad network of settings/ads.json (its random seed replaced by adSeed when given).
 struct HeadlessPlatform {
   engine::RecordingHaptics* haptics = nullptr;
+  // What the simulated analytics and social SDKs were sent.
+  std::shared_ptr<sdk::analytics::SentRecord> analytics;
 };
 HeadlessPlatform InstallHeadlessPlatform(engine::Engine& engine, const std::filesystem::path& assetsDir,
                                          const std::uint32_t* adSeed = nullptr);
+// The simulated analytics, social, game-services and notifications SDKs (settings/analytics.json,
+// settings/game_services.json); the last two keep their files beside the preferences file.
+void InstallPlatformServices(engine::Engine& engine, const std::filesystem::path& assetsDir, HeadlessPlatform& platform);
 
 }  // namespace Korvane

@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/WallClock.h"
+#include "sdk/analytics/Analytics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -142,10 +143,19 @@ class Session {
         engine_(engine::EngineOptions{.prefsPath = options.prefsPath, .seed = options.seed}) {}
 
   HeadlessReport Run() {
-    InstallHeadlessPlatform(engine_, options_.assetsDir, &options_.seed);
+    const HeadlessPlatform platform = InstallHeadlessPlatform(engine_, options_.assetsDir, &options_.seed);
+    // What the game tells analytics goes to the event stream too.
+    platform.analytics->listener = [this](const sdk::analytics::SentEvent& e) {
+      nlohmann::json fields = {{"kind", e.kind}, {"name", e.name}};
+      if (!e.detail.empty()) fields["status"] = e.detail;
+      if (e.score) fields["score"] = *e.score;
+      Log("analytics", std::move(fields));
+      ++report_.analyticsEvents;
+    };
     engine_.Get<engine::WallClock>().SetSource(
         [] { return kHeadlessEpoch + static_cast<std::int64_t>(engine::Time::UnscaledNow()); });
-    const GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
+    GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
+    assets.developerTools = assets.developerTools || options_.developerTools;
     // Only the errors are counted: a long run would otherwise hold every information line.
     engine::LogCapture capture(engine::LogCapture::Keep::Errors);
     engine_.GetScene().Load([&](engine::Scene& scene) { refs_ = BuildFullGameScene(scene, assets); });

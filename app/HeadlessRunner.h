@@ -33,6 +33,8 @@ struct HeadlessOptions {
   std::optional<int> untilStageWon;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
+  // The developer panel in the scene (always so in development builds).
+  bool developerTools = false;
   // The form BotStrategy::HoldForm keeps.
   int heldForm = -1;
   // Called after every frame of a race while the player's racer is racing, with the engine and
@@ -98,6 +100,7 @@ struct HeadlessReport {
   int upgradesBought = 0;
   int multipliersAsked = 0;
   int interstitialsShown = 0;
+  int analyticsEvents = 0;
   long long fixedSteps = 0;
   double gameSeconds = 0.0;
   std::size_t errorLines = 0;

@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
                  "form, no booster); docs/bots.md")
       ->check(CLI::IsMember({"best", "good", "casual", "never", "slowest"}))
       ->needs(headlessFlag);
+  bool dev = false;
+  app.add_flag("--dev", dev, "Developer tools: the developer panel (stage choice, gold, ad skip, data wipe) and the SDKs' "
+               "debug logging; always on in development builds");
   app.add_option("--hold", heldForm, "With --headless: keep this form (0-8) wherever it can cross, the helicopter over walls "
                  "and the destroyer at obstacles (for checking the track pieces)")
       ->check(CLI::Range(0, 8))
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     }
     run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
     run.meta.multiplierEvery = multiplierEvery;
+    run.developerTools = dev;
     // The events are streamed to their file as they happen, so a long run holds none of them,
     // and a file that cannot be written is found out before the races are run.
     std::optional<Korvane::EventLog> events;
@@ -170,9 +174,9 @@ int main(int argc, char** argv) {
                              report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
                              report.errorLines);
     std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
-                             "videos asked for, {} interstitials\n",
+                             "videos asked for, {} interstitials, {} analytics events\n",
                              report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
-                             report.multipliersAsked, report.interstitialsShown);
+                             report.multipliersAsked, report.interstitialsShown, report.analyticsEvents);
     return totals.timedOut > 0 ? 1 : 0;
   }
 

@@ -134,6 +134,9 @@ struct SettingsPopup {
 // The settings popup over the title.
 SettingsPopup BuildSettingsPopup(engine::Scene& scene, const UiRoot& root);
 
+// The developer panel (development builds and --dev only) and the title's button that opens it.
+void BuildCheatPanel(engine::Scene& scene, const UiRoot& root);
+
 // Overlays on top of everything: the busy indicator and the input blocker.
 void BuildOverlays(engine::Scene& scene, const UiRoot& root);
 

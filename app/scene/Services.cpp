@@ -8,6 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameAnalyticsController.h"
+#include "services/NotificationManager.h"
+#include "services/SocialManager.h"
 #include "services/NuvixInterstitialAdsController.h"
 
 namespace Korvane::parts {
@@ -19,6 +23,15 @@ void BuildServices(engine::Scene& scene, const GameSceneAssets& assets) {
   ads->kGameSetting = assets.setting;
   auto* pacing = scene.CreateGameObject("InterstitialAdsController")->AddComponent<NuvixLab::NuvixInterstitialAdsController>();
   assets.pacing.AssignTo(*pacing);
+
+  engine::GameObject* analytics = scene.CreateGameObject("AnalyticsManager");
+  analytics->AddComponent<NuvixLab::GameAnalyticsController>()->DebugLogging = assets.developerTools;
+  analytics->AddComponent<NuvixLab::FacebookAnalyticsController>();
+  analytics->AddComponent<NuvixLab::AppsFlyerController>();
+  // Last, so that it finds the back-ends beside it when it wakes.
+  analytics->AddComponent<NuvixLab::AnalyticsManager>()->kGameSetting = assets.setting;
+  scene.CreateGameObject("SocialManager")->AddComponent<NuvixLab::SocialManager>()->DebugLogging = assets.developerTools;
+  scene.CreateGameObject("NotificationManager")->AddComponent<NuvixLab::NotificationManager>();
 }
 
 SoundManager* BuildSound(engine::Scene& scene) {

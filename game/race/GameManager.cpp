@@ -28,6 +28,8 @@
 #include "race/MapManager.h"
 #include "race/PlayerController.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/SocialManager.h"
 #include "ui/UIManager.h"
 
 namespace Korvane {
@@ -73,6 +75,9 @@ void GameManager::Start() {
   GamePlayingState = false;
   AD_SkipMode = false;
   PlayerDataLoad();
+  Guarded("game services sign-in", [] {
+    if (NuvixLab::SocialManager* social = NuvixLab::SocialManager::Find()) social->Initialize();
+  });
   OnGameInitialize();
   Guarded("camera start pose", [] {
     if (CameraManager* camera = CameraManager::Instance()) camera->CameraStartSetting();
@@ -208,6 +213,9 @@ void GameManager::OnGameStart() {
   });
   ForEachComputerRacer("computer racer start", [](Artificial_Intelligence_Controller& ai) { ai.AI_MoveStart(); });
   Current_Player_Rank = 1;
+  Guarded("analytics", [this] {
+    if (NuvixLab::AnalyticsManager* analytics = NuvixLab::AnalyticsManager::Find()) analytics->LevelEvent(WaveNumber + 1);
+  });
 }
 
 void GameManager::OnStageClear() {
@@ -216,6 +224,7 @@ void GameManager::OnStageClear() {
   });
   GamePlayingState = false;
   ReplayEffect(EndingFireWorkEffect);
+  ReportStageEnd();
   if (Current_Player_Rank == 1) {
     ++WaveNumber;
     const TableManager* tables = TableManager::Instance();
@@ -224,6 +233,27 @@ void GameManager::OnStageClear() {
   }
   ForEachComputerRacer("computer racer end", [this](Artificial_Intelligence_Controller& ai) {
     if (!RunOutRace || !ai.PlayerMoveSwitch) ai.OnGameEnd();
+  });
+}
+
+void GameManager::ReportStageEnd() {
+  const int stage = WaveNumber + 1;
+  const int rank = Current_Player_Rank;
+  Guarded("analytics", [stage, rank] {
+    // The score of a finished stage: 3 for first place, 2 for second, 1 for third.
+    if (NuvixLab::AnalyticsManager* analytics = NuvixLab::AnalyticsManager::Find())
+      analytics->LevelEvent(stage, std::max(4 - rank, 1));
+  });
+  if (rank != 1) return;
+  Guarded("game services", [stage] {
+    NuvixLab::SocialManager* social = NuvixLab::SocialManager::Find();
+    if (!social) return;
+    social->LeaderboardReportScore(stage, kStagesBoard);
+    social->AchievementReportProgress(kFirstWinAchievement);
+    social->AchievementReportProgress(kStageTenAchievement, std::min(100.0, stage * 10.0));
+    const TableManager* tables = TableManager::Instance();
+    const int stages = tables && tables->Map_Wave_List ? static_cast<int>(tables->Map_Wave_List->size()) : 0;
+    if (stages > 0) social->AchievementReportProgress(kAllStagesAchievement, std::min(100.0, stage * 100.0 / stages));
   });
 }
 

@@ -43,6 +43,11 @@ class GameManager : public MonoSingleton<GameManager> {
   static constexpr const char* kGoldKey = "Player_Gold";
   static constexpr const char* kVibrationStateKey = "VibrationState";
   static constexpr const char* kAdCallFailedLog = "광고 호출 실패!";
+  // What a won stage reports to the game services.
+  static constexpr const char* kStagesBoard = "korvane_stages_won";
+  static constexpr const char* kFirstWinAchievement = "korvane_first_win";
+  static constexpr const char* kStageTenAchievement = "korvane_stage_10";
+  static constexpr const char* kAllStagesAchievement = "korvane_all_stages";
 
   // The three racers. Set by the scene builder.
   engine::Handle<PlayerController> PlayerScript;
@@ -165,6 +170,8 @@ class GameManager : public MonoSingleton<GameManager> {
   // An outcome event of the ad wrapper about an ad of `kind`; settles only a request of that kind.
   void OnAdOutcome(ADTYPE kind, bool isSuccess);
   void SetIndicatorActive(bool active);
+  // A finished stage to analytics (its score by place) and, when won, to the game services.
+  void ReportStageEnd();
   // AI1_Script, then AI2_Script (each that is set), one failure not stopping the other.
   template <class F>
   void ForEachComputerRacer(const char* step, F&& f);

@@ -30,8 +30,11 @@ struct TempPrefs {
   }
 
  private:
+  // The file and what the platform stand-ins keep beside it ("<file>.game_services.json", ...).
   void Remove() {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    for (const char* suffix : {".game_services.json", ".notifications.json"})
+      std::filesystem::remove(path.string() + suffix, ec);
   }
 };

@@ -124,6 +124,12 @@ TEST(TableTool, ValidateReportsEachProblemAtItsLine) {
        "Table_Map_Wave.tsv:3: MAP_TYPE_INDEX_ORDER \"0/0/0/4/25/4\": entry 5 is 25, not a segment kind (0 to 24)"},
       {"Table_Map_Wave.tsv", "0/0/0/4/4/4", "0/0/0/4-4/4",
        "Table_Map_Wave.tsv:3: MAP_TYPE_INDEX_ORDER \"0/0/0/4-4/4\": entry 4 (\"4-4\") is not a segment number"},
+      {"Table_Ability_Booster.json", R"("PLUS_POWER": 12.0)", R"("PLUS_POWER": 4.0)",
+       "Table_Ability_Booster.json:21: PLUS_POWER of the last level equals that of the first: the upgrade panel's "
+       "percentage divides by their difference, which is zero"},
+      {"Table_Ability_CoolTime.json", R"("COOLTIME": 2.0)", R"("COOLTIME": 6.0)",
+       "Table_Ability_CoolTime.json:21: COOLTIME of the last level equals that of the first: the upgrade panel's "
+       "percentage divides by their difference, which is zero"},
       {"Table_Ability_Booster.json", R"("INDEX": 3, "LEVEL": 3)", R"("INDEX": 3, "LEVEL": 4)",
        "Table_Ability_Booster.json:4: LEVEL 4 where level 3 was expected: levels run 1, 2, 3 ... without gaps or repeats"},
       {"Table_Ability_Booster.json", R"("INDEX": 2, "LEVEL": 2, "PLUS_POWER": 4.4)",

@@ -464,7 +464,8 @@ void CheckLevels(const Loaded<Row>& t, Value progress, const char* progressColum
   }
   if (progress(byLevel.front()->row) == progress(byLevel.back()->row))
     problems.push_back({t.file, byLevel.back()->line,
-                        fmt::format("{} of the last level equals that of the first: the upgrade progress cannot be shown",
+                        fmt::format("{} of the last level equals that of the first: the upgrade panel's percentage "
+                                    "divides by their difference, which is zero",
                                     progressColumn)});
   for (const auto* r : byLevel)
     if (r->row.PRICE < 0) problems.push_back({t.file, r->line, fmt::format("PRICE is {}; it cannot be negative", r->row.PRICE)});
