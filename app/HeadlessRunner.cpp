@@ -225,6 +225,9 @@ class Session {
           if (inPhase >= kResultWait && Screen() == "Result" &&
               (AllComputerRacersFinished() || RunOutOver(now) || !options_.runOut)) {
             ResultOpened();
+            // Before the result screen is left, where the next stage is built.
+            if (options_.stagesInTurn && stageCount > 0)
+              Game().WaveNumber = current_.stage % static_cast<int>(stageCount);
             enter(Phase::Result);
           }
           break;

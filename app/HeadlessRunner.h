@@ -31,6 +31,9 @@ struct HeadlessOptions {
   int races = 1;
   // Stops early once this (one-based) stage has been won: a career that reached its goal.
   std::optional<int> untilStageWon;
+  // Each race plays the stage after the one before (the last is followed by the first), won or
+  // not: a long run goes round every stage.
+  bool stagesInTurn = false;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
   // The developer panel in the scene (always so in development builds).

@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
       ->needs(headlessFlag);
   app.add_option("--events", eventsPath, "With --headless: write what happened to this file, one JSON object a line")
       ->needs(headlessFlag);
+  bool stagesInTurn = false;
+  app.add_flag("--stages-in-turn", stagesInTurn,
+               "With --headless: each race plays the next stage, won or not (after the last, the first)")
+      ->needs(headlessFlag);
   app.add_option("--bot", botName, "With --headless: best (plays the best it can), good (a good player: human "
                  "reactions, a few mistakes), casual (slower, more mistakes), never (never switches) or slowest (the worst "
                  "form, no booster); docs/bots.md")
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
     if (!prefsPath.empty()) run.prefsPath = prefsPath;
     if (stage > 0) run.stage = stage;
     run.races = races;
+    run.stagesInTurn = stagesInTurn;
     run.seed = seed;
     run.strategy = botName == "good"      ? Korvane::BotStrategy::Good
                    : botName == "casual"  ? Korvane::BotStrategy::Casual

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A soak, not run by CI: thousands of headless races in one process of the sanitizer build
 # (AddressSanitizer, UndefinedBehaviorSanitizer, leak check at exit), its resident memory sampled
-# while it runs. The best-form bot advances a stage with every win, so the run goes round all 30
-# stages; the events are streamed to their file.
+# while it runs. Each race plays the next stage, so the run goes round all 30 stages again and
+# again; the events are streamed to their file. The sanitizer keeps freed memory aside for a while
+# to catch late uses; that quarantine is kept small here so that it fills in the first races and
+# what grows after is the game's.
 #   bash scripts/soak.sh [RACES] [SEED]
 # Writes into $KORVANE_SOAK_DIR (default build-test/soak): rss.csv (seconds, races done, resident
 # kB), events.jsonl, races.txt (a line a race and the summary), and prints the figures. Exits
@@ -26,7 +28,8 @@ export XDG_DATA_HOME="$out/data"
 mkdir -p "$XDG_DATA_HOME"
 
 start=$(date +%s)
-ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" "$build/korvane" --headless --stage 1 --races "$races" --seed "$seed" \
+ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=16" \
+  "$build/korvane" --headless --stage 1 --stages-in-turn --races "$races" --seed "$seed" \
   --prefs "$out/prefs.json" --events "$out/events.jsonl" >"$out/races.txt" 2>"$out/stderr.txt" &
 pid=$!
 echo "seconds,races,rss_kb" >"$out/rss.csv"

@@ -184,6 +184,21 @@ TEST(HeadlessRace, ALongRunStreamsItsEventsAndKeepsOnlyTheLatestRaces) {
   EXPECT_EQ(all.totals.won, won);
 }
 
+TEST(HeadlessRace, StagesInTurnPlayTheNextStageWonOrNotAndWrapAfterTheLast) {
+  TempPrefs prefs("korvane-headless", "in-turn");
+  HeadlessOptions options = Options(prefs, 29, BotStrategy::Slowest);
+  options.races = 3;
+  options.stagesInTurn = true;
+  const HeadlessReport report = RunHeadless(options);
+  std::vector<int> stages, places;
+  for (const RaceResult& race : report.races) {
+    stages.push_back(race.stage);
+    places.push_back(race.place);
+  }
+  EXPECT_EQ(stages, (std::vector<int>{29, 30, 1}));
+  EXPECT_NE(places, (std::vector<int>{1, 1, 1})) << "a lost race moves on too";
+}
+
 TEST(HeadlessRace, AWinAdvancesTheStoredStageAndTheNextRaceStartsFromTheTitle) {
   TempPrefs prefs("korvane-headless", "advance");
   HeadlessOptions options = Options(prefs, 1);

@@ -210,19 +210,23 @@ class ChaosNetwork final : public sdk::ads::IAdNetwork {
 // The game saves its progress at every pause, and a save waits for the disk: in memory, where
 // the machine has a memory file system, ten thousand sessions take seconds instead of minutes.
 struct ScratchPrefs {
+  std::filesystem::path folder;
   std::filesystem::path path;
+  // A folder of its own: the store keeps a backup and moved-aside copies beside its file.
   explicit ScratchPrefs(std::uint32_t seed) {
     std::error_code ec;
     const std::filesystem::path shm("/dev/shm");
-    const std::filesystem::path folder = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
-                                             ? shm
-                                             : std::filesystem::temp_directory_path();
-    path = folder / fmt::format("korvane-adchaos-{}-{}.json", ::getpid(), seed);
-    std::filesystem::remove(path, ec);
+    const std::filesystem::path base = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
+                                           ? shm
+                                           : std::filesystem::temp_directory_path();
+    folder = base / fmt::format("korvane-adchaos-{}-{}", ::getpid(), seed);
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    path = folder / "prefs.json";
   }
   ~ScratchPrefs() {
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    std::filesystem::remove_all(folder, ec);
   }
 };
 
