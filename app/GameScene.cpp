@@ -13,7 +13,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Haptics.h"
-#include "engine/render/BoxLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIInput.h"
@@ -49,6 +48,8 @@ GameSceneAssets GameSceneAssets::Load(const std::filesystem::path& assetsDir) {
   assets.segments = SegmentLibrary::Load(assetsDir / "segments");
   assets.setting = NuvixLab::LoadGameSetting(assetsDir / NuvixLab::kGameSettingFile);
   assets.pacing = NuvixLab::LoadInterstitialPacing(assetsDir / NuvixLab::kInterstitialPacingFile);
+  for (const char* form : parts::kFormNames)
+    assets.forms.push_back(engine::BoxModel::Load(assetsDir / "models" / (std::string(form) + ".json")));
   return assets;
 }
 
@@ -81,84 +82,12 @@ void InstallPlatformServices(engine::Engine& engine, const std::filesystem::path
       std::make_unique<sdk::notifications::SimulatedLocalNotifications>(stem + ".notifications.json"));
 }
 
-namespace parts {
-
-using engine::Color;
-using engine::GameObject;
-using engine::Vector3;
-
-namespace {
-
-// One coloured box of a form model.
-void Box(engine::Scene& scene, GameObject* model, const std::string& name, Vector3 size, Vector3 center, Color color) {
-  GameObject* part = Child(scene, name, model, center);
-  auto* look = part->AddComponent<engine::BoxLook>();
-  look->Size = size;
-  look->Color = color;
-}
-
-}  // namespace
-
-// The nine form models, each a few primitive boxes standing on the ground under the pivot.
-void BuildFormModels(engine::Scene& scene, GameObject* pivot, const std::string& racer, Color paint,
-                     std::vector<engine::Handle<GameObject>>& models) {
-  const Color dark{0.15f, 0.15f, 0.17f, 1.0f};
-  const Color glass{0.55f, 0.75f, 0.9f, 1.0f};
-  for (int form = 0; form < kTransformerTypeCount; ++form) {
-    GameObject* model = Child(scene, racer + " " + kFormNames[form], pivot);
-    const std::string n = model->Name();
-    switch (static_cast<TransformerType>(form)) {
-      case TransformerType::HUMAN:
-        Box(scene, model, n + " Legs", {0.4f, 0.5f, 0.3f}, {0, -0.25f, 0}, dark);
-        Box(scene, model, n + " Body", {0.5f, 0.5f, 0.3f}, {0, 0.25f, 0}, paint);
-        Box(scene, model, n + " Head", {0.3f, 0.3f, 0.3f}, {0, 0.65f, 0}, {0.95f, 0.8f, 0.65f, 1});
-        break;
-      case TransformerType::CAR:
-        Box(scene, model, n + " Body", {1.1f, 0.5f, 2.0f}, {0, -0.15f, 0}, paint);
-        Box(scene, model, n + " Cabin", {0.9f, 0.35f, 1.0f}, {0, 0.28f, -0.1f}, glass);
-        break;
-      case TransformerType::BIKE:
-        Box(scene, model, n + " Frame", {0.3f, 0.5f, 1.6f}, {0, -0.2f, 0}, paint);
-        Box(scene, model, n + " Rider", {0.4f, 0.6f, 0.4f}, {0, 0.35f, -0.2f}, dark);
-        break;
-      case TransformerType::OFFROAD:
-        Box(scene, model, n + " Body", {1.2f, 0.7f, 2.0f}, {0, -0.05f, 0}, paint);
-        Box(scene, model, n + " Wheels", {1.4f, 0.4f, 1.6f}, {0, -0.3f, 0}, dark);
-        break;
-      case TransformerType::SNOW:
-        Box(scene, model, n + " Body", {0.9f, 0.5f, 1.6f}, {0, -0.1f, 0}, paint);
-        Box(scene, model, n + " Skis", {1.1f, 0.1f, 2.0f}, {0, -0.45f, 0}, {0.9f, 0.9f, 0.95f, 1});
-        break;
-      case TransformerType::WATER:
-        Box(scene, model, n + " Hull", {1.0f, 0.5f, 2.0f}, {0, -0.2f, 0}, {0.95f, 0.95f, 0.95f, 1});
-        Box(scene, model, n + " Deck", {0.7f, 0.3f, 0.8f}, {0, 0.2f, -0.3f}, paint);
-        break;
-      case TransformerType::DESTROYER:
-        Box(scene, model, n + " Tracks", {1.3f, 0.4f, 2.0f}, {0, -0.3f, 0}, dark);
-        Box(scene, model, n + " Hull", {1.1f, 0.5f, 1.6f}, {0, 0.15f, 0}, paint);
-        Box(scene, model, n + " Ram", {1.3f, 0.6f, 0.2f}, {0, 0.0f, 1.1f}, {0.6f, 0.6f, 0.6f, 1});
-        break;
-      case TransformerType::HELICOPTER:
-        Box(scene, model, n + " Cabin", {0.8f, 0.7f, 1.4f}, {0, 0.0f, 0}, paint);
-        Box(scene, model, n + " Rotor", {2.6f, 0.05f, 0.2f}, {0, 0.45f, 0}, dark);
-        Box(scene, model, n + " Tail", {0.15f, 0.15f, 1.2f}, {0, 0.1f, -1.2f}, paint);
-        break;
-      case TransformerType::FLYING:
-        Box(scene, model, n + " Fuselage", {0.5f, 0.5f, 2.0f}, {0, 0.0f, 0}, paint);
-        Box(scene, model, n + " Wings", {2.4f, 0.08f, 0.6f}, {0, 0.0f, 0.1f}, {0.9f, 0.9f, 0.9f, 1});
-        break;
-    }
-    models.emplace_back(model);
-  }
-}
-
-}  // namespace parts
 
 GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& assets) {
   parts::BuildServices(scene, assets);
   SoundManager* sound = parts::BuildSound(scene);
   engine::GameObject* endPoint = parts::BuildTrack(scene, assets);
-  const parts::Racers racers = parts::BuildRacers(scene, endPoint);
+  const parts::Racers racers = parts::BuildRacers(scene, endPoint, assets.forms);
   const parts::CameraRig camera = parts::BuildCameraRig(scene, racers.playerRoot->GetTransform(), endPoint);
 
   const parts::UiRoot ui = parts::BuildUiRoot(scene);

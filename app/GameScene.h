@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/BoxModel.h"
 #include "race/SegmentLibrary.h"
 #include "services/GameSetting.h"
 #include "services/InterstitialPacingLoader.h"
@@ -45,6 +46,8 @@ struct GameSceneAssets {
   TableAssets tables;
   SegmentLibrary segments;
   std::shared_ptr<NuvixLab::GameSetting> setting;
+  // The nine form models (assets/models/<Form>.json), in TransformerType order.
+  std::vector<engine::BoxModel> forms;
   NuvixLab::InterstitialPacingSettings pacing;
   // The developer panel and the SDKs' debug logging: development builds, or `--dev`.
   bool developerTools = kDevelopmentBuild;

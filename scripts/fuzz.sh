@@ -21,11 +21,16 @@ usage() {
 }
 
 build_targets() {
+  # Several runs may start at once: one builds, the others wait for it.
+  mkdir -p "$build"
+  exec 9>"$build/.build-lock"
+  flock 9
   if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON \
       -DKORVANE_SANITIZE=ON -DKORVANE_TESTS=OFF -DKORVANE_VALIDATE_TABLES=OFF >/dev/null
   fi
   cmake --build "$build" --target fuzz_all -j "${KORVANE_FUZZ_JOBS:-$(nproc)}"
+  flock -u 9
 }
 
 # Bounded inputs and memory: a target that needs more than this for any input is a finding.

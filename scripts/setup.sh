@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libre2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev fonts-nanum xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
+  gnuplot-nox
   clang libclang-rt-14-dev  # clang: the fuzz targets and the build phones use
 )
 

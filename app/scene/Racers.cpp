@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BoxLook.h"
 #include "race/Artificial_Intelligence_Controller.h"
 #include "race/PlayerController.h"
 #include "race/SegmentData.h"
@@ -46,8 +47,8 @@ struct RacerBody {
 constexpr float kGridZ = 1.5f;
 constexpr float kRacerY = 0.55f;
 
-RacerBody BuildRacerBody(engine::Scene& scene, const std::string& name, float laneX, Color paint,
-                         engine::AnimatorControllerPtr controller) {
+RacerBody BuildRacerBody(engine::Scene& scene, const std::string& name, float laneX, const RacerPaint& paint,
+                         const std::vector<engine::BoxModel>& forms, engine::AnimatorControllerPtr controller) {
   RacerBody r;
   r.root = scene.CreateGameObject(name);
   r.root->GetTransform().SetPosition({laneX, kRacerY, kGridZ});
@@ -56,7 +57,7 @@ RacerBody BuildRacerBody(engine::Scene& scene, const std::string& name, float la
   box->SetLayer(kRacerLayer);
   GameObject* pivot = Child(scene, name + " Center", r.root);
   r.center = &pivot->GetTransform();
-  BuildFormModels(scene, pivot, name, paint, r.models);
+  BuildFormModels(scene, pivot, name, paint, forms, r.models);
   r.animator = r.models.front()->AddComponent<engine::Animator>(std::move(controller));
   r.booster =
       Effect(scene, name + " BoosterEffect", r.root, {0, 0, -1.2f}, TrailLook(Color::FromBytes(255, 150, 40), 40.0f));
@@ -69,7 +70,16 @@ RacerBody BuildRacerBody(engine::Scene& scene, const std::string& name, float la
 
 }  // namespace
 
-Racers BuildRacers(engine::Scene& scene, GameObject* endPoint) {
+void BuildFormModels(engine::Scene& scene, engine::GameObject* pivot, const std::string& racer, const RacerPaint& paint,
+                     const std::vector<engine::BoxModel>& forms, std::vector<engine::Handle<engine::GameObject>>& models) {
+  for (std::size_t form = 0; form < kFormNames.size(); ++form) {
+    engine::GameObject* model = Child(scene, racer + " " + kFormNames[form], pivot);
+    if (form < forms.size()) model->AddComponent<engine::BoxMesh>()->Boxes = forms[form].Painted(paint.paint, paint.trim);
+    models.emplace_back(model);
+  }
+}
+
+Racers BuildRacers(engine::Scene& scene, GameObject* endPoint, const std::vector<engine::BoxModel>& forms) {
   auto& physics = scene.GetEngine().Get<engine::PhysicsWorld>();
   physics.IgnoreLayerCollision(kRacerLayer, kRacerLayer, true);
   for (int layer : {kRacerLayer, kDebrisLayer, kZoneLayer}) physics.IgnoreLayerCollision(kDebrisLayer, layer, true);
@@ -78,7 +88,7 @@ Racers BuildRacers(engine::Scene& scene, GameObject* endPoint) {
   physics.SetSolverIterations(kSolverIterations);
 
   Racers racers;
-  RacerBody human = BuildRacerBody(scene, "Player", kPlayerLaneX, Color::FromBytes(230, 60, 50),
+  RacerBody human = BuildRacerBody(scene, "Player", kPlayerLaneX, kPlayerPaint, forms,
                                    AnimatorController("Player Title", PlayerController::kDanceParameter));
   racers.playerRoot = human.root;
   auto* player = human.root->AddComponent<PlayerController>();
@@ -96,8 +106,8 @@ Racers BuildRacers(engine::Scene& scene, GameObject* endPoint) {
   player->Objects = human.models;
   racers.player = player;
 
-  const auto makeAI = [&](const char* name, AI_Type id, float laneX, Color paint) {
-    RacerBody r = BuildRacerBody(scene, name, laneX, paint,
+  const auto makeAI = [&](const char* name, AI_Type id, float laneX, const RacerPaint& paint) {
+    RacerBody r = BuildRacerBody(scene, name, laneX, paint, forms,
                                  AnimatorController(name, Artificial_Intelligence_Controller::kMoveParameter));
     auto* ai = r.root->AddComponent<Artificial_Intelligence_Controller>();
     ai->AI_Name = id;
@@ -110,8 +120,8 @@ Racers BuildRacers(engine::Scene& scene, GameObject* endPoint) {
     ai->Objects = r.models;
     return ai;
   };
-  racers.ai1 = makeAI("AI_1", AI_Type::AI_1, kAI1LaneX, Color::FromBytes(60, 120, 230));
-  racers.ai2 = makeAI("AI_2", AI_Type::AI_2, kAI2LaneX, Color::FromBytes(60, 190, 90));
+  racers.ai1 = makeAI("AI_1", AI_Type::AI_1, kAI1LaneX, kAI1Paint);
+  racers.ai2 = makeAI("AI_2", AI_Type::AI_2, kAI2LaneX, kAI2Paint);
   return racers;
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/GameEnums.h"
 #include "engine/core/Color.h"
+#include "engine/render/BoxModel.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -49,9 +50,20 @@ SoundManager* BuildSound(engine::Scene& scene);
 // The segment templates and the map manager that lays them; returns the track's end point.
 engine::GameObject* BuildTrack(engine::Scene& scene, const GameSceneAssets& assets);
 
-// The nine form models, each a few primitive boxes standing on the ground under the pivot.
-void BuildFormModels(engine::Scene& scene, engine::GameObject* pivot, const std::string& racer, engine::Color paint,
-                     std::vector<engine::Handle<engine::GameObject>>& models);
+// A racer's colours: its paint and the trim of its models.
+struct RacerPaint {
+  engine::Color paint;
+  engine::Color trim;
+};
+// The racers' colours: the player orange with white trim, the computer racers blue and purple.
+inline constexpr RacerPaint kPlayerPaint{engine::Color::FromBytes(0xFF, 0x8A, 0x00), engine::Color::FromBytes(0xFF, 0xFF, 0xFF)};
+inline constexpr RacerPaint kAI1Paint{engine::Color::FromBytes(0x3C, 0x7D, 0xFF), engine::Color::FromBytes(0x1E, 0x3E, 0x80)};
+inline constexpr RacerPaint kAI2Paint{engine::Color::FromBytes(0xA6, 0x4D, 0xFF), engine::Color::FromBytes(0x53, 0x26, 0x80)};
+
+// The nine form models under the pivot, one object each with the form's boxes in the racer's
+// colours, in TransformerType order.
+void BuildFormModels(engine::Scene& scene, engine::GameObject* pivot, const std::string& racer, const RacerPaint& paint,
+                     const std::vector<engine::BoxModel>& forms, std::vector<engine::Handle<engine::GameObject>>& models);
 
 struct Racers {
   engine::GameObject* playerRoot = nullptr;
@@ -60,7 +72,7 @@ struct Racers {
   Artificial_Intelligence_Controller* ai2 = nullptr;
 };
 // The racers' physics layers, then the player and the two computer racers on the starting grid.
-Racers BuildRacers(engine::Scene& scene, engine::GameObject* endPoint);
+Racers BuildRacers(engine::Scene& scene, engine::GameObject* endPoint, const std::vector<engine::BoxModel>& forms);
 
 struct CameraRig {
   CameraManager* manager = nullptr;

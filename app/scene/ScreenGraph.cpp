@@ -17,10 +17,8 @@ engine::UIStateMachine* BuildScreenGraph(const UiRoot& root, engine::Button& app
   const engine::Handle<GameManager> flow(&game);
   auto* screens = root.canvas->AddComponent<engine::UIStateMachine>();
   const engine::Handle<engine::UIStateMachine> screensHandle(screens);
-  appStartButton.onClick.AddListener([screensHandle, cameraHandle, soundHandle, flow] {
-    if (engine::UIStateMachine* s = screensHandle.Get()) s->SetTrigger(UIManager::kTriggerTitleFromAppStart);
-    if (CameraManager* c = cameraHandle.Get()) c->TitleCameraSetting(true);
-    if (SoundManager* s = soundHandle.Get()) s->OnSFXPlaySound(static_cast<int>(SoundType::UI_CLICK));
+  // The StartButton on the same object opens the title; the human model turns to face the way.
+  appStartButton.onClick.AddListener([flow] {
     if (GameManager* g = flow.Get()) g->OnCharacterStateChange(false);
   });
   screens->AddState("AppStart", root.appStart);

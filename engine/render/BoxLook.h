@@ -17,6 +17,10 @@ class BoxLook : public Component {
   Vector3 Center{0.0f};
 };
 
+// Where a model box takes its colour from: its own, or the paint or trim of whoever wears the
+// model (a racer's colours).
+enum class MeshPaint { Own, Paint, Trim };
+
 // A model made of boxes, all in the space of one object (a racer's form, an icon): drawn as one
 // piece, so a model with many parts costs one object and one transform.
 struct MeshBox {
@@ -25,6 +29,15 @@ struct MeshBox {
   // Degrees, applied z, then x, then y, about the box's centre.
   Vector3 rotation{0.0f};
   engine::Color color = engine::Color::White();
+  MeshPaint paint = MeshPaint::Own;
+  // Motion the renderer gives the box as time goes on (nothing moves it in the scene):
+  // turning about its centre at spin degrees a second on each axis (a rotor, a propeller), and
+  // swinging to and fro about its top edge by swing degrees, swingRate times a second, from
+  // swingPhase (0..1) of the cycle (arms and legs).
+  Vector3 spin{0.0f};
+  float swing = 0.0f;
+  float swingRate = 0.0f;
+  float swingPhase = 0.0f;
   constexpr bool operator==(const MeshBox&) const = default;
 };
 

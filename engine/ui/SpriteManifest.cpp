@@ -91,7 +91,7 @@ SpriteManifest SpriteManifest::Parse(std::string_view text, const std::string& f
     const std::string& name = item.key();
     const auto& entry = item.value();
     const int line = LineOfKey(text, name, spritesAt == std::string_view::npos ? 0 : spritesAt);
-    const auto where = [&](const char* field) { return fmt::format("sprite \"{}\": \"{}\"", name, field); };
+    const auto where = [&name = name](const char* field) { return fmt::format("sprite \"{}\": \"{}\"", name, field); };
     if (!entry.is_object()) fail(line, fmt::format("sprite \"{}\": expected an object", name));
     SpriteDef def;
     for (const auto& [field, value] : entry.items()) {

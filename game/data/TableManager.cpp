@@ -52,6 +52,14 @@ std::size_t RowOfLevel(int32_t level) {
   return row < 0 ? SIZE_MAX : static_cast<std::size_t>(row);
 }
 
+// A list the table manager failed to fill (its start-up stopped at a table before it): a clear
+// error for the caller's guard instead of a null dereference.
+template <class List>
+const List& Loaded(const std::shared_ptr<List>& list, const char* table) {
+  if (!list) throw std::logic_error(fmt::format("TableManager: the table {} was not loaded", table));
+  return *list;
+}
+
 const GameManager& Game() {
   const GameManager* game = GameManager::Instance();
   if (!game) throw std::logic_error("TableManager: there is no GameManager in the scene");
@@ -126,11 +134,11 @@ void TableManager::ParseStageTracks() {
 }
 
 const Table_Ability_Booster& TableManager::GetAbility_Booster() const {
-  return Ability_Booster_List->at(RowOfLevel(Game().Player_BoosterLevel));
+  return Loaded(Ability_Booster_List, "Table_Ability_Booster").at(RowOfLevel(Game().Player_BoosterLevel));
 }
 
 const Table_Ability_CoolTime& TableManager::GetAbility_CoolTime() const {
-  return Ability_CoolTime_List->at(RowOfLevel(Game().Player_CoolTime_Level));
+  return Loaded(Ability_CoolTime_List, "Table_Ability_CoolTime").at(RowOfLevel(Game().Player_CoolTime_Level));
 }
 
 float TableManager::MaxPower(MapEventType map, TransformerType obj, bool jumpState, bool booster) const {
@@ -152,11 +160,11 @@ float TableManager::GetAI_MaxPower(MapEventType map, TransformerType obj, bool j
 
 const Table_Map_Wave& TableManager::GetCurrentWaveData() const {
   const int32_t wave = Game().WaveNumber;
-  if (wave >= 0 && static_cast<std::size_t>(wave) < Map_Wave_List->size())
-    return (*Map_Wave_List)[static_cast<std::size_t>(wave)];
+  const auto& stages = Loaded(Map_Wave_List, "Table_Map_Wave");
+  if (wave >= 0 && static_cast<std::size_t>(wave) < stages.size()) return stages[static_cast<std::size_t>(wave)];
   engine::Log::Error(fmt::format("Wave List 접근 에러\nThere is no stage {} among the {} of the stage table; using the first",
-                                 wave, Map_Wave_List->size()));
-  return Map_Wave_List->at(0);
+                                 wave, stages.size()));
+  return stages.at(0);
 }
 
 int32_t TableManager::GetResultReward() const {

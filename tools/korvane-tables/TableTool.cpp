@@ -18,6 +18,7 @@
 #include "data/TableAssets.h"
 #include "engine/core/JsonMapper.h"
 #include "engine/core/JsonText.h"
+#include "engine/render/BoxModel.h"
 #include "engine/core/Utf8.h"
 #include "engine/core/Log.h"
 #include "framework/NuvixLab/JsonHelper.h"
@@ -556,14 +557,19 @@ int Records(const std::string& table, const fs::path& file, std::optional<ParseT
   return kUsageError;
 }
 
-std::optional<fs::path> SegmentsFolderFor(const fs::path& folder, const std::optional<fs::path>& segments) {
-  if (segments) return segments;
+// A folder of that name beside the tables' folder, if there is one.
+std::optional<fs::path> FolderBeside(const fs::path& folder, const char* name) {
   std::error_code ec;
   fs::path tables = fs::absolute(folder, ec).lexically_normal();
   if (tables.filename().empty()) tables = tables.parent_path();
-  const fs::path beside = tables.parent_path() / "segments";
+  const fs::path beside = tables.parent_path() / name;
   if (fs::is_directory(beside, ec)) return beside;
   return std::nullopt;
+}
+
+std::optional<fs::path> SegmentsFolderFor(const fs::path& folder, const std::optional<fs::path>& segments) {
+  if (segments) return segments;
+  return FolderBeside(folder, "segments");
 }
 
 std::vector<Problem> Validate(const fs::path& folder, const std::optional<fs::path>& segments) {
@@ -616,6 +622,21 @@ std::vector<Problem> Validate(const fs::path& folder, const std::optional<fs::pa
     const SegmentLibrary pieces = SegmentLibrary::Read(*pieceFolder, pieceProblems);
     if (stagesFound) CheckCrossings(stages, terrainFound ? &terrain : nullptr, pieces, problems);
     for (const auto& p : pieceProblems) problems.push_back({p.File(), p.Line(), p.Message()});
+  }
+  // The racers' form models, beside the tables too.
+  if (const auto modelFolder = FolderBeside(folder, "models")) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(*modelFolder, ec))
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      try {
+        engine::BoxModel::Load(file);
+      } catch (const engine::BoxModelError& e) {
+        problems.push_back({e.File(), e.Line(), e.Message()});
+      }
+    }
   }
   // Tables in load order, each one's problems by line.
   std::map<std::string, std::size_t> fileOrder;

@@ -10,7 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshMotion.h"
 #include "engine/render/BoxLook.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -179,6 +181,7 @@ void GlRenderer::MakeBuffers() {
 
 void GlRenderer::CollectBoxes(const Scene& scene) {
   boxes_.clear();
+  const auto now = static_cast<float>(Time::Now());
   for (const auto& object : scene.Objects()) {
     if (!object->IsAlive() || !object->ActiveInHierarchy()) continue;
     for (const auto& component : object->Components()) {
@@ -189,10 +192,7 @@ void GlRenderer::CollectBoxes(const Scene& scene) {
         boxes_.push_back({model, look->Color});
       } else if (const auto* mesh = dynamic_cast<const BoxMesh*>(component.get())) {
         const glm::mat4 world = object->GetTransform().LocalToWorldMatrix();
-        for (const MeshBox& box : mesh->Boxes) {
-          glm::mat4 model = glm::translate(world, box.center) * glm::mat4_cast(EulerToQuaternion(box.rotation));
-          boxes_.push_back({glm::scale(model, box.size), box.color});
-        }
+        for (const MeshBox& box : mesh->Boxes) boxes_.push_back({MeshBoxMatrix(world, box, now), box.color});
       }
     }
   }

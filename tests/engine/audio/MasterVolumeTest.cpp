@@ -72,6 +72,10 @@ TEST_F(MasterVolumeTest, AMissingFieldKeepsItsDefault) {
   EXPECT_EQ(AudioMixer::Master().Volume(), 1.0f);
 }
 
+// Stack-deep if anything walked it all: the parse must refuse it first.
+const std::string kDeepNestingText = std::string(100000, '[');
+const char* const kDeepNesting = kDeepNestingText.c_str();
+
 struct CorruptCase {
   const char* name;
   const char* stored;  // nullptr: an integer is stored under the key instead of a text
@@ -105,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"WrongType", R"({"isMuted":"no","volume":1})", "field \"isMuted\""},
                       CorruptCase{"VolumeTooLoud", R"({"isMuted":false,"volume":1.5})", "from 0 to 1, got 1.5"},
                       CorruptCase{"VolumeNegative", R"({"isMuted":false,"volume":-0.5})", "from 0 to 1, got -0.5"},
-                      CorruptCase{"NotAText", nullptr, "not JSON"}),
+                      CorruptCase{"NotAText", nullptr, "not JSON"},
+                      CorruptCase{"HugeNumber", R"({"isMuted":false,"volume":1e400})", "the number 1e400 is too large"},
+                      CorruptCase{"DeepNesting", kDeepNesting, "nested more than 64 levels deep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a corrupt record the next save puts a good one in its place.

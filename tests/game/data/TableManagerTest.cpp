@@ -1,8 +1,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/TableAssets.h"
@@ -139,6 +142,26 @@ TEST_F(TableManagerTest, StagesAreServedInWaveOrderWithTheirTracks) {
       << "the stage list is the manager's own";
   game->WaveNumber = 1;
   EXPECT_EQ(tables->GetCurrentWaveData().WAVE, 2);
+}
+
+// A repeated key stops the table manager's start-up at that table: what it did not fill is
+// refused with an error naming the table, never read through a null list.
+TEST_F(TableManagerTest, ListsThatAFailedStartUpLeftEmptyAreRefusedNotRead) {
+  engine::LogCapture log;
+  Load(Waves({{1, "0"}}), "INDEX\tTRANSFORM_NAME\tTRANSFORM_TYPE\tACCEL_POWER\n1\tHuman\t0\t10\n1\tCar\t1\t30\n");
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("이미 정의된 ID:1 입니다."), std::string::npos) << log.Errors()[0];
+  for (const auto& [name, query] : std::vector<std::pair<std::string, std::function<void()>>>{
+           {"Table_Map_Wave", [&] { tables->GetCurrentWaveData(); }},
+           {"Table_Ability_Booster", [&] { tables->GetAbility_Booster(); }},
+           {"Table_Ability_CoolTime", [&] { tables->GetAbility_CoolTime(); }}}) {
+    try {
+      query();
+      ADD_FAILURE() << name << " was served";
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(std::string(e.what()), "TableManager: the table " + name + " was not loaded");
+    }
+  }
 }
 
 TEST_F(TableManagerTest, StageCounterOffTheListLogsAndServesTheFirstStage) {

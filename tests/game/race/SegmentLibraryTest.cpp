@@ -201,6 +201,18 @@ TEST(SegmentData, BadFilesNameTheFileLineAndField) {
        "\"explosion\": {\"TestPowerX\": 1}}",
        "bad.json:1: boxes: the debris needs pieces (boxes with a mass)"},
       {"{\"kinds\": \"ROAD\"}", "bad.json:1: kinds: unknown key \"kinds\" (known: kind, description, endPivot, boxes, explosion)"},
+
+      {"{\"kind\": \"ROAD\",\n\"endPivot\": [0, 0, 1e400]}", "bad.json:2: column 20: the number 1e400 is too large"},
+      {"{\"kind\": \"ROAD\", \"endPivot\": [0, 0, " + std::string(400, '9') + "]}",
+       "bad.json:1: column 37: the number " + std::string(24, '9') + "... (400 characters) is too large"},
+      // Boxes inside boxes: a text nested past 64 levels is refused where it gets too deep,
+      // before anything walks it.
+      {"{\"kind\": \"ROAD\", \"boxes\": " + [] {
+         std::string text;
+         for (int i = 0; i < 2000; ++i) text += "[{\"children\": ";
+         return text;
+       }(),
+       "bad.json:1: column 462: nested more than 64 levels deep"},
   };
   for (const Case& c : cases) {
     try {

@@ -146,6 +146,9 @@ TEST(GameSettingTest, BadInputGivesOneErrorNamingTheFileAndTheField) {
 
 TEST(GameSettingTest, UnreadableOrMalformedFilesAreNamed) {
   EXPECT_TRUE(ErrorOf("{\"BuildTarget\": ").starts_with("game_setting.json: not valid JSON ("));
+  EXPECT_EQ(ErrorOf("{\"SharedInfo\": " + std::string(100000, '[')),
+            "game_setting.json: not valid JSON (line 1, column 79: nested more than 64 levels deep)");
+  EXPECT_EQ(ErrorOf("{\"SharedInfo\": -1e999}"), "game_setting.json: not valid JSON (line 1, column 16: the number -1e999 is too large)");
   const std::filesystem::path missing = std::filesystem::temp_directory_path() / "korvane-no-such-settings.json";
   try {
     NuvixLab::LoadGameSetting(missing);

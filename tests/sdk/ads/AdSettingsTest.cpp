@@ -122,8 +122,12 @@ TEST_F(AdSettingsTest, UnreadableFilesNameTheFile) {
   } catch (const AdsSettingsError& e) {
     EXPECT_EQ(std::string(e.what()), (folder / "absent.json").string() + ": cannot be read");
   }
-  const std::pair<const char*, const char*> texts[] = {{"{\"fillRate\": }", "not valid JSON ("},
-                                                       {"[1, 2]", "expected an object, got [1,2]"}};
+  const std::string deep = "{\"reward\": " + std::string(100000, '[');
+  const std::pair<std::string, std::string> texts[] = {
+      {"{\"fillRate\": }", "not valid JSON ("},
+      {"[1, 2]", "expected an object, got [1,2]"},
+      {"{\"fillRate\": 1e400}", "not valid JSON (line 1, column 14: the number 1e400 is too large)"},
+      {deep, "not valid JSON (line 1, column 75: nested more than 64 levels deep)"}};
   for (const auto& [text, problem] : texts) {
     SCOPED_TRACE(text);
     Write(text);
