@@ -342,7 +342,7 @@ void GameManager::OnShowAd() {
   bool shown = false;
   Guarded("showing an ad", [&] { shown = AdCheckAndPlay(); });
   if (!shown) {
-    engine::Log::Error(kAdCallFailedLog);
+    engine::Log::Error(std::string(kAdCallFailedLog) + "\n" + kAdCallFailedEnglish);
     AdCallbackCheckAndReset(false);
     return;
   }

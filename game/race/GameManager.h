@@ -43,6 +43,8 @@ class GameManager : public MonoSingleton<GameManager> {
   static constexpr const char* kGoldKey = "Player_Gold";
   static constexpr const char* kVibrationStateKey = "VibrationState";
   static constexpr const char* kAdCallFailedLog = "광고 호출 실패!";
+  // The same in English, on the line after it.
+  static constexpr const char* kAdCallFailedEnglish = "The ad could not be shown; the request fails";
   // What a won stage reports to the game services.
   static constexpr const char* kStagesBoard = "korvane_stages_won";
   static constexpr const char* kFirstWinAchievement = "korvane_first_win";

@@ -432,7 +432,7 @@ TEST_F(AdRequestTest, AnAdThatIsNotReadyFailsAtOnceAndSaysSo) {
   Expect("rewarded");
   game->OnRewardedAd();
   EXPECT_THAT(outcomes, ElementsAre("rewarded fail"));
-  EXPECT_THAT(log.Errors(), ElementsAre("광고 호출 실패!"));
+  EXPECT_THAT(log.Errors(), ElementsAre("광고 호출 실패!\nThe ad could not be shown; the request fails"));
   EXPECT_FALSE(game->IsAdRequestPending());
   EXPECT_FALSE(indicator->ActiveSelf());
   EXPECT_THAT(network->Calls(), IsEmpty());
