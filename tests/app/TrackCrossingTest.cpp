@@ -41,6 +41,7 @@ constexpr std::array<const char*, 6> kTerrainTags = {"ROAD", "PATHWAY", "OFFROAD
 constexpr float kEntryGrace = 1.5f;
 constexpr float kBoxReach = 1.05f;
 constexpr float kSliver = 4.0f;
+constexpr float kFacesUp = 0.7f;
 // The racer's box is 1 m tall: resting on a surface puts the surface this far below its centre.
 constexpr float kRestingDepth = 0.5f + 0.25f;
 
@@ -120,8 +121,10 @@ class CrossingWatch {
     }
     engine::RaycastHit hit;
     const std::uint32_t mask = engine::PhysicsWorld::kAllLayers & ~(1u << kRacerLayer) & ~(1u << kDebrisLayer);
+    // Resting means lying on a surface that faces up; a leaning wall face a racer is pressed
+    // against lies under its centre too.
     if (engine.Get<engine::PhysicsWorld>().Raycast(p, {0, -1, 0}, kRestingDepth, &hit, mask) && hit.collider &&
-        !hit.collider->GetGameObject().CompareTag("Land"))
+        hit.normal.y > kFacesUp && !hit.collider->GetGameObject().CompareTag("Land"))
       Fault(fmt::format("at z {:.1f}, y {:.1f} ({}): resting on \"{}\", which is not ground", p.z, p.y,
                         FormName(player->CurrentIndex), hit.collider->GetGameObject().Name()));
   }
