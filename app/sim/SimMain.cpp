@@ -86,6 +86,7 @@ json RunJob(const Job& job, const fs::path& assets, int maxRaces) {
     out["error"] = e.what();
   }
   fs::remove(prefs);
+  fs::remove(prefs.string() + ".backup");  // what every save writes beside the file
   return out;
 }
 

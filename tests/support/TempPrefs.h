@@ -34,7 +34,8 @@ struct TempPrefs {
   void Remove() {
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    for (const char* suffix : {".game_services.json", ".notifications.json"})
+    // The preferences store also writes its backup beside the file at every save.
+    for (const char* suffix : {".game_services.json", ".notifications.json", ".backup"})
       std::filesystem::remove(path.string() + suffix, ec);
   }
 };
