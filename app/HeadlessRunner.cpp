@@ -34,6 +34,16 @@
 
 namespace Korvane {
 
+void RaceTotals::Add(const RaceResult& race) {
+  ++races;
+  won += race.place == 1 ? 1 : 0;
+  if (race.finishTime) {
+    ++finished;
+    finishSeconds += *race.finishTime;
+  }
+  timedOut += race.timedOut ? 1 : 0;
+}
+
 std::optional<double> RaceResult::FinishOf(const std::string& racer) const {
   for (const RacerFinish& f : finishes)
     if (f.racer == racer) return f.time;
@@ -146,7 +156,8 @@ class Session {
         [] { return kHeadlessEpoch + static_cast<std::int64_t>(engine::Time::UnscaledNow()); });
     GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
     assets.developerTools = assets.developerTools || options_.developerTools;
-    engine::LogCapture capture;
+    // Only the errors are counted: a long run would otherwise hold every information line.
+    engine::LogCapture capture(engine::LogCapture::Keep::Errors);
     engine_.GetScene().Load([&](engine::Scene& scene) { refs_ = BuildFullGameScene(scene, assets); });
     const TableManager* tables = TableManager::Instance();
     const std::size_t stageCount = tables ? tables->WaveMapIndexList.size() : 0;
@@ -214,6 +225,9 @@ class Session {
           if (inPhase >= kResultWait && Screen() == "Result" &&
               (AllComputerRacersFinished() || RunOutOver(now) || !options_.runOut)) {
             ResultOpened();
+            // Before the result screen is left, where the next stage is built.
+            if (options_.stagesInTurn && stageCount > 0)
+              Game().WaveNumber = current_.stage % static_cast<int>(stageCount);
             enter(Phase::Result);
           }
           break;
@@ -328,7 +342,7 @@ class Session {
     nlohmann::json forms = nlohmann::json::array();
     if (const auto* buttons = refs_.transformButtons.Get())
       for (int form : {buttons->LeftIndex, buttons->CenterIndex, buttons->RightIndex}) forms.push_back(FormName(form));
-    Log("race_start", {{"race", report_.races.size() + 1}, {"stage", current_.stage}, {"forms", forms},
+    Log("race_start", {{"race", report_.totals.races + 1}, {"stage", current_.stage}, {"forms", forms},
                        {"form", FormName(player.CurrentIndex)}});
   }
 
@@ -435,13 +449,17 @@ class Session {
     current_.goldAfter = prefs.GetInt(GameManager::kGoldKey, 0);
     current_.boosterLevelAfter = prefs.GetInt(GameManager::kBoosterLevelKey, 1);
     current_.coolTimeLevelAfter = prefs.GetInt(GameManager::kCoolTimeLevelKey, 1);
+    report_.totals.Add(current_);
+    if (options_.onRace) options_.onRace(report_.totals.races, current_);
+    if (options_.keptRaces == 0) return;
+    if (report_.races.size() >= options_.keptRaces) report_.races.erase(report_.races.begin());
     report_.races.push_back(current_);
   }
 
+  // Called after FinishRace, so current_ is the race just finished.
   bool RunIsOver() const {
-    if (static_cast<int>(report_.races.size()) >= options_.races) return true;
-    const RaceResult& last = report_.races.back();
-    return options_.untilStageWon && last.place == 1 && last.stage == *options_.untilStageWon;
+    if (report_.totals.races >= options_.races) return true;
+    return options_.untilStageWon && current_.place == 1 && current_.stage == *options_.untilStageWon;
   }
 
   const HeadlessOptions& options_;

@@ -20,6 +20,8 @@ class HeadlessUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct RaceResult;
+
 struct HeadlessOptions {
   std::filesystem::path assetsDir;
   // The preferences file; the user's data folder when unset.
@@ -29,6 +31,9 @@ struct HeadlessOptions {
   int races = 1;
   // Stops early once this (one-based) stage has been won: a career that reached its goal.
   std::optional<int> untilStageWon;
+  // Each race plays the stage after the one before (the last is followed by the first), won or
+  // not: a long run goes round every stage.
+  bool stagesInTurn = false;
   std::uint32_t seed = 1;
   BotStrategy strategy = BotStrategy::BestForm;
   // The developer panel in the scene (always so in development builds).
@@ -48,6 +53,10 @@ struct HeadlessOptions {
   // own rules (the computer racers are frozen when the player finishes, and end the player's race
   // 5 s after both have finished).
   std::optional<double> runOut = 30.0;
+  // How many races the report keeps, the latest (the totals count every race), so that a long
+  // run holds no more than that; and what to call as each race ends.
+  std::size_t keptRaces = SIZE_MAX;
+  std::function<void(int index, const RaceResult& race)> onRace;
 };
 
 struct RacerFinish {
@@ -73,8 +82,20 @@ struct RaceResult {
   std::optional<double> FinishOf(const std::string& racer) const;
 };
 
+// What every race of a run adds up to.
+struct RaceTotals {
+  int races = 0;
+  int won = 0;
+  int finished = 0;  // the player crossed the end line
+  double finishSeconds = 0.0;  // the player's times added up
+  int timedOut = 0;
+  void Add(const RaceResult& race);
+};
+
 struct HeadlessReport {
+  // The latest races, up to HeadlessOptions::keptRaces.
   std::vector<RaceResult> races;
+  RaceTotals totals;
   // The player's progress in the preferences file at the end of the run.
   int gold = 0;
   int boosterLevel = 1;

@@ -110,11 +110,13 @@ int main(int argc, char** argv) {
       ->needs(headlessFlag);
   app.add_option("--seed", seed, "The seed of the engine and of the simulated ad network (default 1)");
   app.add_option("--events", eventsPath, "Write what happened to this file, one JSON object a line");
-  app.add_option(
-         "--bot", botName,
-         "With --headless: best (plays the best it can), good (a good player: human "
-         "reactions, a few mistakes), casual (slower, more mistakes), never (never switches) or slowest (the worst "
-         "form, no booster); docs/bots.md")
+  bool stagesInTurn = false;
+  app.add_flag("--stages-in-turn", stagesInTurn,
+               "With --headless: each race plays the next stage, won or not (after the last, the first)")
+      ->needs(headlessFlag);
+  app.add_option("--bot", botName, "With --headless: best (plays the best it can), good (a good player: human "
+                 "reactions, a few mistakes), casual (slower, more mistakes), never (never switches) or slowest (the worst "
+                 "form, no booster); docs/bots.md")
       ->check(CLI::IsMember({"best", "good", "casual", "never", "slowest"}))
       ->needs(headlessFlag);
   bool dev = false;
@@ -202,6 +204,7 @@ int main(int argc, char** argv) {
     if (!prefsPath.empty()) run.prefsPath = prefsPath;
     if (stage > 0) run.stage = stage;
     run.races = races;
+    run.stagesInTurn = stagesInTurn;
     run.seed = seed;
     run.strategy = botName == "good"      ? Korvane::BotStrategy::Good
                    : botName == "casual"  ? Korvane::BotStrategy::Casual
@@ -215,63 +218,60 @@ int main(int argc, char** argv) {
     run.meta.buy = Korvane::UpgradeRuleNamed(buyName).value_or(Korvane::UpgradeRule::Cheapest);
     run.meta.multiplierEvery = multiplierEvery;
     run.developerTools = dev;
-    // A file that cannot be written is found out before the races are run, not after.
+    // The events are streamed to their file as they happen, so a long run holds none of them,
+    // and a file that cannot be written is found out before the races are run.
+    std::optional<Korvane::EventLog> events;
     if (!eventsPath.empty()) {
-      std::ofstream probe(eventsPath, std::ios::app);
-      if (!probe) {
+      try {
+        events.emplace(eventsPath);
+      } catch (const std::exception&) {
         std::cerr << "korvane: --events " << eventsPath << ": cannot be written\n";
         return 2;
       }
     }
-    Korvane::EventLog events;
+    // Each race's line is printed as it ends; the report keeps none of them.
+    run.keptRaces = 0;
+    run.onRace = [](int index, const Korvane::RaceResult& race) {
+      std::cout << Korvane::DescribeRace(index, race) << std::endl;
+    };
     const auto runStart = Clock::now();
     Korvane::HeadlessReport report;
     try {
-      report = Korvane::RunHeadless(run, eventsPath.empty() ? nullptr : &events);
+      report = Korvane::RunHeadless(run, events ? &*events : nullptr);
     } catch (const Korvane::HeadlessUsageError& e) {
       std::cerr << "korvane: " << e.what() << "\n";
       return 2;
     } catch (const std::exception& e) {
       std::cerr << "korvane: " << e.what() << "\n";
-      // What happened up to the failure is what tells why.
-      if (!eventsPath.empty()) {
+      // What happened up to the failure is what tells why: it is in the file already.
+      if (events) {
         try {
-          events.WriteTo(eventsPath);
-        } catch (const std::exception&) {}
+          events->Flush();
+        } catch (const std::exception&) {
+        }
       }
       return 1;
     }
     const double wallSeconds = MillisecondsSince(runStart) / 1000.0;
     try {
-      if (!eventsPath.empty()) events.WriteTo(eventsPath);
+      if (events) events->Flush();
     } catch (const std::exception& e) {
       std::cerr << "korvane: " << e.what() << "\n";
       return 1;
     }
-    int wins = 0, finished = 0;
-    double total = 0.0;
-    for (std::size_t i = 0; i < report.races.size(); ++i) {
-      const Korvane::RaceResult& race = report.races[i];
-      std::cout << Korvane::DescribeRace(static_cast<int>(i) + 1, race) << "\n";
-      wins += race.place == 1 ? 1 : 0;
-      if (race.finishTime) {
-        ++finished;
-        total += *race.finishTime;
-      }
-    }
+    const Korvane::RaceTotals& totals = report.totals;
     std::cout << fmt::format("summary: {} races, {} won, {} finished{}; {:.1f} s of game time in {:.2f} s ({:.1f}x real time), "
                              "{} error lines\n",
-                             report.races.size(), wins, finished,
-                             finished ? fmt::format(", mean finish {:.2f} s", total / finished) : std::string(),
+                             totals.races, totals.won, totals.finished,
+                             totals.finished ? fmt::format(", mean finish {:.2f} s", totals.finishSeconds / totals.finished)
+                                             : std::string(),
                              report.gameSeconds, wallSeconds, wallSeconds > 0 ? report.gameSeconds / wallSeconds : 0.0,
                              report.errorLines);
     std::cout << fmt::format("progress: {} gold, booster level {}, cool-time level {}; {} upgrades bought, {} multiplier "
                              "videos asked for, {} interstitials, {} analytics events\n",
                              report.gold, report.boosterLevel, report.coolTimeLevel, report.upgradesBought,
                              report.multipliersAsked, report.interstitialsShown, report.analyticsEvents);
-    bool timedOut = false;
-    for (const auto& race : report.races) timedOut = timedOut || race.timedOut;
-    return timedOut ? 1 : 0;
+    return totals.timedOut > 0 ? 1 : 0;
   }
 
   engine::EngineOptions options;

@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ ninja-build pkg-config
+  cmake g++ ninja-build pkg-config util-linux
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libre2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev fonts-nanum xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
   gnuplot-nox
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev  # clang: the fuzz targets and the build phones use
 )
 
 missing=()

@@ -28,7 +28,8 @@ std::shared_ptr<spdlog::logger>& Logger() {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-  for (LogCapture* c : Captures()) c->lines_.push_back({level, std::string(text)});
+  for (LogCapture* c : Captures())
+    if (level == LogLevel::Error || c->keep_ == LogCapture::Keep::All) c->lines_.push_back({level, std::string(text)});
   auto& logger = Logger();
   logger->log(level == LogLevel::Error ? spdlog::level::err : spdlog::level::info, "{}", text);
   if (level == LogLevel::Error) logger->flush();
@@ -60,7 +61,7 @@ void Log::InitForTests() {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture(Keep keep) : keep_(keep) { Captures().push_back(this); }
 LogCapture::~LogCapture() {
   auto& c = Captures();
   c.erase(std::remove(c.begin(), c.end(), this), c.end());

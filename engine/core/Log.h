@@ -34,7 +34,8 @@ class Log {
 // Records every log line written while it lives, for tests to assert on.
 class LogCapture {
  public:
-  LogCapture();
+  enum class Keep { All, Errors };
+  explicit LogCapture(Keep keep = Keep::All);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -46,6 +47,7 @@ class LogCapture {
 
  private:
   friend class Log;
+  Keep keep_;
   std::vector<LogLine> lines_;
 };
 

@@ -86,7 +86,10 @@ SpriteManifest SpriteManifest::Parse(std::string_view text, const std::string& f
     (std::string_view(key) == "defaultFont" ? manifest.defaultFont_ : manifest.boldFont_) = name;
   }
   if (!root.contains("sprites") || !root["sprites"].is_object()) fail(1, "\"sprites\": expected an object of sprites");
-  for (const auto& [name, entry] : root["sprites"].items()) {
+  for (const auto& item : root["sprites"].items()) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda below.
+    const std::string& name = item.key();
+    const auto& entry = item.value();
     const int line = LineOfKey(text, name, spritesAt == std::string_view::npos ? 0 : spritesAt);
     const auto where = [&name = name](const char* field) { return fmt::format("sprite \"{}\": \"{}\"", name, field); };
     if (!entry.is_object()) fail(line, fmt::format("sprite \"{}\": expected an object", name));

@@ -300,14 +300,20 @@ void GameManager::OnAdsInit() {
   };
   ads->OnInterstitialHidden.Add(on(ADTYPE::InterstitialVidio, true));
   ads->OnInterstitialDisplayFailed.Add(on(ADTYPE::InterstitialVidio, false));
-  ads->OnInterstitialLoadFailed.Add(on(ADTYPE::InterstitialVidio, false));
+  // A load failure tells of the next ad, never of the one on screen.
+  const auto onLoadFailed = [self](ADTYPE kind) {
+    return [self, kind] {
+      if (GameManager* game = self.Get(); game && !game->adShown_) game->OnAdOutcome(kind, false);
+    };
+  };
+  ads->OnInterstitialLoadFailed.Add(onLoadFailed(ADTYPE::InterstitialVidio));
   ads->OnRewardVideoHidden.Add([self] {
     GameManager* game = self.Get();
     Ads* wrapper = Ads::Instance();
     if (game) game->OnAdOutcome(ADTYPE::RewardedVidio, wrapper && wrapper->IsRewardVideoRewardGranted());
   });
   ads->OnRewardVideoDisplayFailed.Add(on(ADTYPE::RewardedVidio, false));
-  ads->OnRewardVideoLoadFailed.Add(on(ADTYPE::RewardedVidio, false));
+  ads->OnRewardVideoLoadFailed.Add(onLoadFailed(ADTYPE::RewardedVidio));
 }
 
 void GameManager::OnInterstitialAd() {
@@ -327,6 +333,7 @@ void GameManager::OnBannerAd() {
 
 void GameManager::OnShowAd() {
   adRequestPending_ = true;
+  adShown_ = false;
   if (AD_SkipMode) {
     AdCallbackCheckAndReset(true);
     return;
@@ -340,7 +347,11 @@ void GameManager::OnShowAd() {
     return;
   }
   // A banner has no close event to wait for: shown is done.
-  if (adtype == ADTYPE::Banner) AdCallbackCheckAndReset(true);
+  if (adtype == ADTYPE::Banner) {
+    AdCallbackCheckAndReset(true);
+    return;
+  }
+  adShown_ = true;
 }
 
 bool GameManager::AdCheckAndPlay() {
@@ -369,6 +380,7 @@ void GameManager::AdCallbackCheckAndReset(bool isSuccess) {
   AD_CALLBACK_SUCCESS = nullptr;
   AD_CALLBACK_FAIL = nullptr;
   adRequestPending_ = false;
+  adShown_ = false;
   SetIndicatorActive(false);
   RunCallback(callback, isSuccess ? "success" : "failure");
 }

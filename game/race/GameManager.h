@@ -28,6 +28,9 @@ class Artificial_Intelligence_Controller;
 // - interstitial: closed = success; failed to display or to load = failure;
 // - rewarded video: closed after the network granted the reward = success; closed without the
 //   reward, failed to display or to load = failure;
+// - once the ad is on screen, only its own close or display failure settles the request: a load
+//   failing meanwhile is about the next ad (and settling there would let the next request take
+//   this video's close and reward for its own);
 // - banner: success as soon as it has been shown.
 // "Loaded" events only say an ad is ready and settle nothing. A request made while another is
 // pending replaces it (the first one's callbacks were overwritten and never run). Both fields are
@@ -88,6 +91,8 @@ class GameManager : public MonoSingleton<GameManager> {
   ADTYPE adtype = ADTYPE::RewardedVidio;
   // A request was made and its outcome has not arrived yet.
   bool adRequestPending_ = false;
+  // The pending request's ad is on screen: only its close or display failure settles it.
+  bool adShown_ = false;
 
  public:
   // The current stage's record, taken from the table manager the first time it is asked for
@@ -160,7 +165,7 @@ class GameManager : public MonoSingleton<GameManager> {
     MonoSingleton::WipeMembers(wipe);
     wipe(PlayerScript, AI1_Script, AI2_Script, MapWaveData, WaveNumber, Player_CoolTime_Level, Player_BoosterLevel,
          Player_Gold, Current_Player_Rank, GamePlayingState, VibrationState, AD_SkipMode, RunOutRace, EndingFireWorkEffect,
-         AD_CALLBACK_SUCCESS, AD_CALLBACK_FAIL, adtype, adRequestPending_);
+         AD_CALLBACK_SUCCESS, AD_CALLBACK_FAIL, adtype, adRequestPending_, adShown_);
   }
 
  private:

@@ -45,6 +45,13 @@ auto Guarded(const std::shared_ptr<engine::Liveness>& life, Fn fn) {
   };
 }
 
+// A failed show uses the ad up, unless the network refused it because another ad is on screen
+// or no ad was there to show.
+bool UsesTheAdUp(const ErrorInfo& error) {
+  return error.code != sdk::ads::ErrorCode::FullscreenAdAlreadyShowing &&
+         error.code != sdk::ads::ErrorCode::FullscreenAdNotReady;
+}
+
 }  // namespace
 
 // ---- events ----
@@ -60,6 +67,21 @@ AdsManager::AdEvent::HandlerId AdsManager::AdEvent::Add(OnAdEvent handler) {
       engine::Log::Error("AdsManager: a handler of " + name + " failed");
     }
   });
+}
+
+// ---- which ad a callback is about ----
+
+bool AdsManager::FinishedAds::Contains(const std::string& creative) const {
+  if (creative.empty()) return false;
+  for (const std::string& ad : latest_)
+    if (ad == creative) return true;
+  return false;
+}
+
+void AdsManager::FinishedAds::Add(const std::string& creative) {
+  if (creative.empty() || Contains(creative)) return;
+  latest_[next_] = creative;
+  next_ = (next_ + 1) % latest_.size();
 }
 
 // ---- start-up ----
@@ -190,7 +212,12 @@ void AdsManager::RegisterInterstitialCallbacks(sdk::ads::IAdNetwork& network) {
     OnInterstitialDisplayed.Fire();
   }));
   callbacks.onAdDisplayFailed.Subscribe(
-      Guarded(life, [this](const std::string&, const ErrorInfo& error, const AdInfo&) {
+      Guarded(life, [this](const std::string&, const ErrorInfo& error, const AdInfo& info) {
+        if (closedInterstitials_.Contains(info.creativeId)) {
+          Info("Interstitial: a display failure of an ad that is over is ignored");
+          return;
+        }
+        if (UsesTheAdUp(error)) closedInterstitials_.Add(info.creativeId);
         InfoFailed("Interstitial failed to display with error code: ", error);
         OnInterstitialDisplayFailed.Fire();
         Invoke([this] { LoadInterstitial(); }, SHOW_FAILED_RETRY_DELAY);
@@ -199,7 +226,12 @@ void AdsManager::RegisterInterstitialCallbacks(sdk::ads::IAdNetwork& network) {
     Info("Interstitial Click");
     OnInterstitialClicked.Fire();
   }));
-  callbacks.onAdHidden.Subscribe(Guarded(life, [this](const std::string&, const AdInfo&) {
+  callbacks.onAdHidden.Subscribe(Guarded(life, [this](const std::string&, const AdInfo& info) {
+    if (closedInterstitials_.Contains(info.creativeId)) {
+      Info("Interstitial: a close of an ad that is over is ignored");
+      return;
+    }
+    closedInterstitials_.Add(info.creativeId);
     Info("Interstitial dismissed");
     LoadInterstitial();
     OnInterstitialHidden.Fire();
@@ -279,7 +311,12 @@ void AdsManager::RegisterRewardedCallbacks(sdk::ads::IAdNetwork& network) {
     RewardedRetry();
   }));
   callbacks.onAdDisplayFailed.Subscribe(
-      Guarded(life, [this](const std::string&, const ErrorInfo& error, const AdInfo&) {
+      Guarded(life, [this](const std::string&, const ErrorInfo& error, const AdInfo& info) {
+        if (closedRewarded_.Contains(info.creativeId)) {
+          Info("Rewarded ad: a display failure of an ad that is over is ignored");
+          return;
+        }
+        if (UsesTheAdUp(error)) closedRewarded_.Add(info.creativeId);
         InfoFailed("Rewarded ad failed to display with error code: ", error);
         OnRewardVideoDisplayFailed.Fire();
         RewardedRetry();
@@ -292,7 +329,12 @@ void AdsManager::RegisterRewardedCallbacks(sdk::ads::IAdNetwork& network) {
     Info("Rewarded ad clicked");
     OnRewardVideoClicked.Fire();
   }));
-  callbacks.onAdHidden.Subscribe(Guarded(life, [this](const std::string&, const AdInfo&) {
+  callbacks.onAdHidden.Subscribe(Guarded(life, [this](const std::string&, const AdInfo& info) {
+    if (closedRewarded_.Contains(info.creativeId)) {
+      Info("Rewarded ad: a close of an ad that is over is ignored");
+      return;
+    }
+    closedRewarded_.Add(info.creativeId);
     Info("Rewarded ad dismissed");
     OnRewardVideoHidden.Fire();
     LoadRewardedAd();
@@ -301,7 +343,13 @@ void AdsManager::RegisterRewardedCallbacks(sdk::ads::IAdNetwork& network) {
     Info("Rewarded ad revenue paid");
     OnRewardVideoAdRevenuePaid.Fire();
   }));
-  callbacks.onAdReceivedReward.Subscribe(Guarded(life, [this](const std::string&, const Reward&, const AdInfo&) {
+  callbacks.onAdReceivedReward.Subscribe(Guarded(life, [this](const std::string&, const Reward&, const AdInfo& info) {
+    // A reward for an ad no longer on screen (a late or repeated one) must not pay for the next.
+    if (closedRewarded_.Contains(info.creativeId) || rewardedVideos_.Contains(info.creativeId)) {
+      Info("Rewarded ad: a reward of a video that is over, or rewarded already, is ignored");
+      return;
+    }
+    rewardedVideos_.Add(info.creativeId);
     Info("Rewarded ad received reward");
     mIsRewardVideoRewardGranted = true;
     OnRewardVideoAdReceivedReward.Fire();

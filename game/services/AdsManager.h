@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,7 +78,8 @@ class AdsManager : public MonoSingleton<AdsManager> {
   std::string mrecAdUnitId;
   std::string crosspromoUnitId;
   bool mIsBannerShowing = false;
-  bool isMRecShowing = false;
+  // Kept for the MREC format, which the game does not serve.
+  [[maybe_unused]] bool isMRecShowing = false;
 
  public:
   AdEvent OnInterstitialClicked{"OnInterstitialClicked"};
@@ -116,6 +118,23 @@ class AdsManager : public MonoSingleton<AdsManager> {
   bool kIsCrossPromoActive = false;
 
  private:
+  // The latest fullscreen ads that are over, by the creative id the network names in each
+  // callback. A network now and then repeats a callback, or sends one late (a reward after the
+  // close, a close after the next ad is up): a close or a reward of an ad that is over must not
+  // settle, or pay for, the ad shown next. A callback that names no creative is taken as it comes.
+  class FinishedAds {
+   public:
+    bool Contains(const std::string& creative) const;
+    void Add(const std::string& creative);
+
+   private:
+    std::array<std::string, 16> latest_;
+    std::size_t next_ = 0;
+  };
+  FinishedAds closedInterstitials_;
+  FinishedAds closedRewarded_;
+  FinishedAds rewardedVideos_;
+
   bool mIsRewardVideoFailedTryAgain = false;
   float mRewardVideoFailedTime = 0.0f;
   // Set by the network's reward callback, cleared when the next rewarded video is shown.

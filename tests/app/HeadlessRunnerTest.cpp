@@ -141,6 +141,64 @@ TEST(HeadlessRace, AFixedSeedReplaysTheSameRace) {
   EXPECT_EQ(times[0], times[1]);
 }
 
+// A long run holds neither its events nor every race: the events go to their file as they come
+// (the same lines, the same digest), and the report keeps the latest races while its totals count
+// them all.
+TEST(HeadlessRace, ALongRunStreamsItsEventsAndKeepsOnlyTheLatestRaces) {
+  TempPrefs heldPrefs("korvane-headless", "held"), streamedPrefs("korvane-headless", "streamed");
+  TempPrefs file("korvane-headless", "events");
+  HeadlessOptions options = Options(heldPrefs, 1);
+  options.races = 3;
+  EventLog held;
+  const HeadlessReport all = RunHeadless(options, &held);
+
+  options.prefsPath = streamedPrefs.path;
+  options.keptRaces = 1;
+  std::vector<int> announced;
+  options.onRace = [&](int index, const RaceResult&) { announced.push_back(index); };
+  HeadlessReport latest;
+  std::string digest;
+  {
+    EventLog streamed(file.path);
+    latest = RunHeadless(options, &streamed);
+    streamed.Flush();
+    EXPECT_TRUE(streamed.Lines().empty());
+    EXPECT_EQ(streamed.LineCount(), held.LineCount());
+    digest = streamed.Digest();
+  }
+  EXPECT_EQ(digest, held.Digest());
+  std::ifstream in(file.path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, held.Lines());
+
+  ASSERT_EQ(all.races.size(), 3u);
+  ASSERT_EQ(latest.races.size(), 1u);
+  EXPECT_EQ(latest.races[0].stage, all.races[2].stage);
+  EXPECT_EQ(latest.races[0].finishTime, all.races[2].finishTime);
+  EXPECT_EQ(announced, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(latest.totals.races, 3);
+  int won = 0;
+  for (const RaceResult& race : all.races) won += race.place == 1 ? 1 : 0;
+  EXPECT_EQ(latest.totals.won, won);
+  EXPECT_EQ(all.totals.won, won);
+}
+
+TEST(HeadlessRace, StagesInTurnPlayTheNextStageWonOrNotAndWrapAfterTheLast) {
+  TempPrefs prefs("korvane-headless", "in-turn");
+  HeadlessOptions options = Options(prefs, 29, BotStrategy::Slowest);
+  options.races = 3;
+  options.stagesInTurn = true;
+  const HeadlessReport report = RunHeadless(options);
+  std::vector<int> stages, places;
+  for (const RaceResult& race : report.races) {
+    stages.push_back(race.stage);
+    places.push_back(race.place);
+  }
+  EXPECT_EQ(stages, (std::vector<int>{29, 30, 1}));
+  EXPECT_NE(places, (std::vector<int>{1, 1, 1})) << "a lost race moves on too";
+}
+
 TEST(HeadlessRace, AWinAdvancesTheStoredStageAndTheNextRaceStartsFromTheTitle) {
   TempPrefs prefs("korvane-headless", "advance");
   HeadlessOptions options = Options(prefs, 1);

@@ -84,23 +84,14 @@ TEST(FrameOrder, EverySystemRunsInItsPlaceInTheFrame) {
   engine.Step(Time::kFixedDeltaTime);
   EXPECT_EQ(journal, (Journal{
                          // Frame 1: start, the fixed step with its physics event, the frame.
-                         "1 Start",
-                         "1 FixedUpdate",
-                         "1 OnTriggerEnter zone",
-                         "1 Update",
+                         "1 Start", "1 FixedUpdate", "1 OnTriggerEnter zone", "1 Update",
                          "1 routine begins",  // a routine runs at once up to its first wait
                          "1 invoke",          // the scheduler, after every Update
                          "1 LateUpdate",      // after the tweens (which are not done yet)
                          // Frame 2: the routine resumes in the scheduler, the tween completes in
                          // the frame hooks, and the destroy it asked for waits for the frame's end.
-                         "2 FixedUpdate",
-                         "2 Update",
-                         "2 routine resumes",
-                         "2 tween complete",
-                         "2 destroy asked",
-                         "2 LateUpdate",
-                         "2 OnDisable",
-                         "2 OnDestroy",
+                         "2 FixedUpdate", "2 Update", "2 routine resumes", "2 tween complete", "2 destroy asked",
+                         "2 LateUpdate", "2 OnDisable", "2 OnDestroy",
                          // Frame 3: nothing is left of the racer.
                      }));
   EXPECT_EQ(scene.Find("racer"), nullptr);
@@ -108,7 +99,7 @@ TEST(FrameOrder, EverySystemRunsInItsPlaceInTheFrame) {
 
 struct LongFrame {
   const char* name;
-  float frame;      // what the caller measured
+  float frame;  // what the caller measured
   float timeScale;
   int fixedSteps;   // in that frame
   double gameTime;  // after it
@@ -140,19 +131,18 @@ TEST_P(LongFrameTest, AFrameIsCutToAQuarterSecondBeforeItIsScaledAndStepped) {
   EXPECT_NEAR(counter->deltaTime, c.deltaTime, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LongFrameTest,
-    ::testing::Values(
-        // 0.25 s is twelve steps and a hundredth carried over; the rest of the second is dropped.
-        LongFrame{"OneSecondStall", 1.0f, 1.0f, 12, 0.25, 0.25f},
-        LongFrame{"ExactlyTheCut", 0.25f, 1.0f, 12, 0.25, 0.25f},
-        LongFrame{"JustUnderTheCut", 0.24f, 1.0f, 12, 0.24, 0.24f},
-        // The cut is on real time: a doubled time scale doubles what is left.
-        LongFrame{"StallAtDoubleSpeed", 10.0f, 2.0f, 25, 0.5, 0.5f},
-        LongFrame{"StallWhilePaused", 3.0f, 0.0f, 0, 0.0, 0.0f},
-        // A clock that went backwards gives an empty frame.
-        LongFrame{"NegativeFrame", -1.0f, 1.0f, 0, 0.0, 0.0f}),
-    [](const ::testing::TestParamInfo<LongFrame>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LongFrameTest,
+                         ::testing::Values(
+                             // 0.25 s is twelve steps and a hundredth carried over; the rest of the second is dropped.
+                             LongFrame{"OneSecondStall", 1.0f, 1.0f, 12, 0.25, 0.25f},
+                             LongFrame{"ExactlyTheCut", 0.25f, 1.0f, 12, 0.25, 0.25f},
+                             LongFrame{"JustUnderTheCut", 0.24f, 1.0f, 12, 0.24, 0.24f},
+                             // The cut is on real time: a doubled time scale doubles what is left.
+                             LongFrame{"StallAtDoubleSpeed", 10.0f, 2.0f, 25, 0.5, 0.5f},
+                             LongFrame{"StallWhilePaused", 3.0f, 0.0f, 0, 0.0, 0.0f},
+                             // A clock that went backwards gives an empty frame.
+                             LongFrame{"NegativeFrame", -1.0f, 1.0f, 0, 0.0, 0.0f}),
+                         [](const ::testing::TestParamInfo<LongFrame>& info) { return std::string(info.param.name); });
 
 TEST(FrameOrder, TheStepsACutFrameCarriesOverAreNotLost) {
   Engine engine;

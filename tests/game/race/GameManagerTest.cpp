@@ -495,13 +495,13 @@ TEST_F(AdRequestTest, OnlyTheOutcomeOfTheRequestsOwnKindSettlesIt) {
   };
   const std::vector<Expectation> table = {
       {"inter loaded", "", ""},
-      {"inter load failed", "fail", ""},
+      {"inter load failed", "", ""},  // about the next ad: the one shown is still on screen
       {"inter displayed", "", ""},
       {"inter display failed", "fail", ""},
       {"inter clicked", "", ""},
       {"inter hidden", "success", ""},
       {"reward loaded", "", ""},
-      {"reward load failed", "", "fail"},
+      {"reward load failed", "", ""},
       {"reward displayed", "", ""},
       {"reward display failed", "", "fail"},
       {"reward paid", "", ""},
@@ -559,6 +559,18 @@ TEST_F(AdRequestTest, ACallbackMayAskForTheNextAdAndThatRequestKeepsItsCallbacks
   EXPECT_TRUE(indicator->ActiveSelf()) << "the second request's indicator stays up";
   Sdk().rewarded.onAdHidden.Invoke(kReward, {});
   EXPECT_THAT(outcomes, ElementsAre("interstitial success", "rewarded fail"));
+}
+
+TEST_F(AdRequestTest, ALoadFailingWhileTheVideoPlaysLeavesTheRequestToTheVideosOwnClose) {
+  Expect("rewarded");
+  game->OnRewardedAd();
+  // A retry of an earlier load answers while the video is on screen.
+  Sdk().rewarded.onAdLoadFailed.Invoke(kReward, {sdk::ads::ErrorCode::NoFill, "test", 0.0f});
+  EXPECT_THAT(outcomes, IsEmpty());
+  EXPECT_TRUE(indicator->ActiveSelf()) << "the video is still playing";
+  Sdk().rewarded.onAdReceivedReward.Invoke(kReward, {"Reward", 1}, {});
+  Sdk().rewarded.onAdHidden.Invoke(kReward, {});
+  EXPECT_THAT(outcomes, ElementsAre("rewarded success"));
 }
 
 TEST_F(AdRequestTest, EventsWithNothingPendingRunNothing) {
@@ -626,9 +638,10 @@ TEST_F(AdRequestTest, RandomEventOrdersSettleEachRequestOnceWithTheRightOutcome)
       const Ev e = static_cast<Ev>(pick(static_cast<int>(Ev::kCount)));
       if (expected.empty()) {
         if (kind == 0 && e == Ev::InterHidden) expected = "success";
-        if (kind == 0 && (e == Ev::InterLoadFailed || e == Ev::InterDisplayFailed)) expected = "fail";
+        // A shown ad's request is settled by its own close or display failure, not by a load.
+        if (kind == 0 && e == Ev::InterDisplayFailed) expected = "fail";
         if (kind == 1 && e == Ev::RewardHidden) expected = granted ? "success" : "fail";
-        if (kind == 1 && (e == Ev::RewardLoadFailed || e == Ev::RewardDisplayFailed)) expected = "fail";
+        if (kind == 1 && e == Ev::RewardDisplayFailed) expected = "fail";
         if (!expected.empty()) ++settledByEvents;
       }
       if (e == Ev::RewardGranted) granted = true;

@@ -49,7 +49,6 @@ const std::string kWaves = std::string(racertest::kWaveHeader) + "1\t1\t1\t2\t6\
 
 
 constexpr int kHuman = 0, kCar = 1, kBike = 2, kDestroyer = 6, kHelicopter = 7, kFlying = 8;
-constexpr float kMorphTime = 0.4f;
 
 // The player's racer with its nine models, the managers it talks to (their own frame work
 // switched off: only their fields and the calls the racer makes matter here), a ground box and

@@ -286,6 +286,100 @@ TEST_F(AdsManagerTest, CallbacksAfterTheManagerIsGoneDoNothing) {
   EXPECT_TRUE(network->Calls().empty());
 }
 
+// ---- repeated and late callbacks ----
+
+AdInfo Ad(const std::string& creative) {
+  AdInfo info;
+  info.format = sdk::ads::AdFormat::Rewarded;
+  info.placementId = kReward;
+  info.creativeId = creative;
+  return info;
+}
+
+// What the game can read after a sequence of network callbacks that name their ads.
+struct LateCase {
+  std::string name;
+  std::function<void(AdsManager&, AdCallbacks&)> run;
+  bool granted;  // IsRewardVideoRewardGranted() at the end
+  int hiddenEvents;
+  int rewardEvents;
+};
+
+class AdsLateCallbackTest : public AdsManagerTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(AdsLateCallbackTest, ACallbackOfAnAdThatIsOverChangesNothing) {
+  const LateCase& c = GetParam();
+  StartServing();
+  network->SetRewardedAdReady(kReward, true);
+  int hidden = 0, rewards = 0;
+  ads->OnRewardVideoHidden.Add([&] { ++hidden; });
+  ads->OnRewardVideoAdReceivedReward.Add([&] { ++rewards; });
+  c.run(*ads, Sdk());
+  EXPECT_EQ(ads->IsRewardVideoRewardGranted(), c.granted);
+  EXPECT_EQ(hidden, c.hiddenEvents);
+  EXPECT_EQ(rewards, c.rewardEvents);
+}
+
+const sdk::ads::Reward kOneReward{"Reward", 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AdsLateCallbackTest,
+    ::testing::Values(
+        LateCase{"ALateRewardOfTheLastVideoDoesNotPayForTheNext",
+                 [](AdsManager& ads, AdCallbacks& c) {
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-1"));
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdReceivedReward.Invoke(kReward, kOneReward, Ad("rewarded-1"));
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-2"));
+                 },
+                 false, 2, 0},
+        LateCase{"ARepeatedCloseOfTheLastVideoDoesNotCloseTheNext",
+                 [](AdsManager& ads, AdCallbacks& c) {
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-1"));
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-1"));
+                 },
+                 false, 1, 0},
+        LateCase{"ARepeatedRewardCountsOnce",
+                 [](AdsManager& ads, AdCallbacks& c) {
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdReceivedReward.Invoke(kReward, kOneReward, Ad("rewarded-1"));
+                   c.rewarded.onAdReceivedReward.Invoke(kReward, kOneReward, Ad("rewarded-1"));
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-1"));
+                 },
+                 true, 1, 1},
+        LateCase{"ARewardAfterTheCloseIsTooLate",
+                 [](AdsManager& ads, AdCallbacks& c) {
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-1"));
+                   c.rewarded.onAdReceivedReward.Invoke(kReward, kOneReward, Ad("rewarded-1"));
+                 },
+                 false, 1, 0},
+        // Refused because another ad was up: the placement keeps that ad, and its show later counts.
+        LateCase{"ARefusedShowKeepsItsAd",
+                 [](AdsManager& ads, AdCallbacks& c) {
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdDisplayFailed.Invoke(kReward, Error(ErrorCode::FullscreenAdAlreadyShowing),
+                                                       Ad("rewarded-1"));
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdReceivedReward.Invoke(kReward, kOneReward, Ad("rewarded-1"));
+                   c.rewarded.onAdHidden.Invoke(kReward, Ad("rewarded-1"));
+                 },
+                 true, 1, 1},
+        // A network that names no ad: every callback is taken as it comes.
+        LateCase{"UnnamedAdsAreTakenAsTheyCome",
+                 [](AdsManager& ads, AdCallbacks& c) {
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdHidden.Invoke(kReward, AdInfo{});
+                   ads.ShowRewardedAd();
+                   c.rewarded.onAdReceivedReward.Invoke(kReward, kOneReward, AdInfo{});
+                   c.rewarded.onAdHidden.Invoke(kReward, AdInfo{});
+                 },
+                 true, 2, 1}),
+    [](const auto& info) { return info.param.name; });
+
 // ---- retries ----
 
 struct RetryCase {
