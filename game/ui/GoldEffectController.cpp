@@ -144,15 +144,18 @@ void GoldEffectController::GoldExpandEnd() {
       coin->SetLocalScale(StartScale[i]);
     }
   }
-  // Cleared before it runs: a callback that starts the next burst keeps that burst's callback,
-  // and no callback ever runs twice.
-  std::function<void()> callback = std::move(CallBack);
-  CallBack = nullptr;
-  if (!callback) return;
+  // Cleared before it runs: a callback that starts the next burst keeps that burst's callback.
+  RunCallbackOnce(CallBack, "GoldEffectController: the burst's callback");
+}
+
+void RunCallbackOnce(std::function<void()>& callback, const char* who) {
+  std::function<void()> taken = std::move(callback);
+  callback = nullptr;
+  if (!taken) return;
   try {
-    callback();
+    taken();
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("GoldEffectController: the burst's callback failed: ") + e.what());
+    engine::Log::Error(std::string(who) + " failed: " + e.what());
   }
 }
 
@@ -170,14 +173,8 @@ void GoldEffectController::SingleCoinExpandStart(engine::Vector3 startPos, engin
   engine::DOMove(copy->GetTransform(), destPos, moveTime)
       .SetDelay(delayTime)
       .SetEase(engine::Ease::Linear)
-      .OnComplete([coin, callBack = std::move(callBack)] {
-        if (callBack) {
-          try {
-            callBack();
-          } catch (const std::exception& e) {
-            engine::Log::Error(std::string("GoldEffectController: the coin's callback failed: ") + e.what());
-          }
-        }
+      .OnComplete([coin, callBack = std::move(callBack)]() mutable {
+        RunCallbackOnce(callBack, "GoldEffectController: the coin's callback");
         if (engine::GameObject* object = coin.Get()) object->GetScene().Destroy(object);
       });
 }

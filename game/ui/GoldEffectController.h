@@ -81,4 +81,8 @@ class GoldEffectController : public BaseMonoBehaviour {
   void RecordStartPoses();
 };
 
+// Takes callback out (so that it never runs twice, and a callback that sets the next one keeps
+// it), then runs it; a failure is logged under `who`.
+void RunCallbackOnce(std::function<void()>& callback, const char* who);
+
 }  // namespace NuvixLab

@@ -155,14 +155,7 @@ void RewardGoldController::GoldExpandEnd() {
   TextIncreaseSwitch = false;
   if (engine::GameObject* box = GO_GiftBox.Get()) box->SetActive(false);
   if (engine::ParticleSystem* group = CoinGroup.Get()) group->GetGameObject().SetActive(false);
-  std::function<void()> callback = std::move(CallBack);
-  CallBack = nullptr;
-  if (!callback) return;
-  try {
-    callback();
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("RewardGoldController: the show's callback failed: ") + e.what());
-  }
+  RunCallbackOnce(CallBack, "RewardGoldController: the show's callback");
 }
 
 void RewardGoldController::OnInitializePosition() {
