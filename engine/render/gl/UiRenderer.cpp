@@ -200,7 +200,6 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   attribute(6, 4, GL_FLOAT, false, offsetof(Vertex, fillAmount));
   glBindVertexArray(0);
   vertices_.reserve(6 * 2048);
-  items_.reserve(512);
   codePoints_.reserve(256);
   lines_.reserve(16);
   return true;
@@ -257,6 +256,14 @@ const UiRenderer::Glyph* UiRenderer::GlyphOf(TTF_Font* font, std::uint64_t key, 
     }
   }
   return &glyphs_.emplace(key, glyph).first->second;
+}
+
+void UiRenderer::PrepareGlyphs(std::u32string_view text) {
+  for (std::size_t f = 0; f < fonts_.size(); ++f)
+    for (std::size_t b = 0; b < fonts_[f].sizes.size(); ++b) {
+      const std::uint64_t key = static_cast<std::uint64_t>(f) * 16 + static_cast<std::uint64_t>(b);
+      for (const char32_t c : text) GlyphOf(fonts_[f].sizes[b].second, (key << 32) | c, c);
+    }
 }
 
 TTF_Font* UiRenderer::FontFor(const Text& text, float pixelSize, int& bucket, std::uint64_t& key) {
@@ -472,10 +479,10 @@ void UiRenderer::DrawText(const Text& text, const std::array<Vector2, 4>& px, co
 }
 
 void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH) {
-  items_ = BuildDrawList(scene);
-  if (items_.empty()) return;
+  const std::vector<UIDrawItem>& items = drawList_.Build(scene);
+  if (items.empty()) return;
   vertices_.clear();
-  for (const UIDrawItem& item : items_) {
+  for (const UIDrawItem& item : items) {
     const Canvas& canvas = *item.canvas;
     const Vector2 window = canvas.WindowSize();
     // Canvas units to drawable pixels (the drawable may have more pixels than the window).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +36,9 @@ class UiRenderer {
   bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error);
   ~UiRenderer();
 
+  // Puts the glyphs of text in the atlas at every size of every font, so that a text made of
+  // them (a counter, a rank) never draws a glyph for the first time in the middle of a race.
+  void PrepareGlyphs(std::u32string_view text);
   void Draw(const Scene& scene, int drawableW, int drawableH);
 
  private:
@@ -77,7 +81,7 @@ class UiRenderer {
   GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
   std::size_t bufferCapacity_ = 0;
   std::vector<Vertex> vertices_;
-  std::vector<UIDrawItem> items_;
+  UIDrawListBuilder drawList_;
   Vector2 ndcScale_{1.0f};
   // The atlas is filled shelf by shelf from the top left.
   static constexpr int kAtlasSize = 2048;
