@@ -244,6 +244,8 @@ class GlRenderer final : public Renderer {
   ~GlRenderer() override {
     glDeleteBuffers(1, &cubeBuffer_);
     glDeleteBuffers(1, &staticBuffer_);
+    glDeleteBuffers(1, &readyBuffer_);
+    glDeleteVertexArrays(1, &readyArray_);
     glDeleteBuffers(kFrameBuffers, movingBuffers_.data());
     glDeleteBuffers(kFrameBuffers, shadowBuffers_.data());
     glDeleteVertexArrays(1, &staticArray_);
@@ -270,6 +272,9 @@ class GlRenderer final : public Renderer {
   std::unique_ptr<gl::UiRenderer> ui_;
   WorldDrawList world_;
   GLuint cubeBuffer_ = 0, staticBuffer_ = 0, staticArray_ = 0, emptyArray_ = 0;
+  // One box of no size, drawn with each program in the first frame (see DrawWorld).
+  GLuint readyBuffer_ = 0, readyArray_ = 0;
+  bool programsReady_ = false, shadowsReady_ = false;
   std::array<GLuint, kFrameBuffers> movingBuffers_{}, movingArrays_{}, shadowBuffers_{}, shadowArrays_{};
   std::array<std::size_t, kFrameBuffers> movingCapacity_{}, shadowCapacity_{};
   int frameBuffer_ = 0;
@@ -317,6 +322,12 @@ void GlRenderer::MakeBuffers() {
   glGenBuffers(1, &staticBuffer_);
   glGenVertexArrays(1, &staticArray_);
   MakeBoxArray(staticArray_, staticBuffer_);
+  const BoxInstance nothing{glm::mat4(0.0f), Color()};
+  glGenBuffers(1, &readyBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, readyBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(nothing), &nothing, GL_STATIC_DRAW);
+  glGenVertexArrays(1, &readyArray_);
+  MakeBoxArray(readyArray_, readyBuffer_);
   glGenBuffers(kFrameBuffers, movingBuffers_.data());
   glGenVertexArrays(kFrameBuffers, movingArrays_.data());
   glGenBuffers(kFrameBuffers, shadowBuffers_.data());
@@ -436,6 +447,17 @@ void GlRenderer::DrawWorld(Engine& engine) {
   }
   const std::array<const gl::Program*, kBoxSurfaceCount> surfacePrograms = {&programs_.plain, &programs_.water,
                                                                             &programs_.checker};
+  if (!programsReady_) {
+    // A driver readies a program the first time it draws with it (a software GL compiles it then,
+    // for milliseconds): each box program draws a box of no size in the first frame, so that
+    // none is first drawn with in the middle of a race (the first river, the first particle).
+    glBindVertexArray(readyArray_);
+    for (const gl::Program* program : surfacePrograms) {
+      SetLighting(*program, scene, seconds);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, 1);
+    }
+    programsReady_ = true;
+  }
   glBindVertexArray(staticArray_);
   for (int surface = 0; surface < kBoxSurfaceCount; ++surface) {
     const std::vector<InstanceRange>& ranges = world_.VisibleStatic(static_cast<BoxSurface>(surface));
@@ -458,12 +480,17 @@ void GlRenderer::DrawWorld(Engine& engine) {
   }
 
   const std::vector<ShadowInstance>& shadows = world_.Shadows();
-  if (!shadows.empty()) {
+  // As the box programs, the shadows' is drawn with once in the first frame, with nothing to show.
+  static const ShadowInstance kNoShadow{};
+  const ShadowInstance* shadowData = shadows.empty() ? &kNoShadow : shadows.data();
+  const std::size_t shadowCount = shadows.empty() ? (shadowsReady_ ? 0 : 1) : shadows.size();
+  shadowsReady_ = true;
+  if (shadowCount > 0) {
     glUseProgram(programs_.shadow.Id());
     glUniformMatrix4fv(programs_.shadow.Uniform("uViewProjection"), 1, GL_FALSE, &world_.ViewProjection()[0][0]);
     glUniform3fv(programs_.shadow.Uniform("uEye"), 1, &world_.Eye()[0]);
     glUniform2f(programs_.shadow.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
-    Fill(shadowBuffers_[ring], shadowCapacity_[ring], shadows.data(), shadows.size() * sizeof(ShadowInstance));
+    Fill(shadowBuffers_[ring], shadowCapacity_[ring], shadowData, shadowCount * sizeof(ShadowInstance));
     glBindVertexArray(shadowArrays_[ring]);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -471,7 +498,7 @@ void GlRenderer::DrawWorld(Engine& engine) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadows.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadowCount));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -568,6 +568,16 @@ void UiRenderer::Flush() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
+  if (!programsReady_) {
+    // A driver readies a program the first time it draws with it (a software GL compiles it then,
+    // for milliseconds): each draws a triangle of no size in the first frame, so that none is
+    // first drawn with in the middle of a race.
+    for (std::size_t kind = 0; kind < programs_.size(); ++kind) {
+      runs_.push_back({static_cast<Kind>(kind), vertices_.size(), 3});
+      for (int i = 0; i < 3; ++i) vertices_.push_back(Vertex{});
+    }
+    programsReady_ = true;
+  }
   glBindVertexArray(array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (vertices_.size() > bufferCapacity_) {

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-// Counts the allocations this thread makes while counting is on: every operator new, and under
-// AddressSanitizer every malloc too (the sanitizer's hook sees them all). Other threads (the
-// GL driver's) are not counted.
+// Counts the operator news this thread makes while counting is on (the game's own measure of
+// allocations per frame). Other threads (the GL driver's) are not counted.
 namespace allocation_count {
 
 void Start();
