@@ -26,12 +26,13 @@ layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aShape;
 layout(location = 6) in vec4 aFill;
+// What is the same all over a quad is not interpolated (flat): less work for each pixel.
 out vec2 vLocal;
-out vec2 vSize;
+flat out vec2 vSize;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-out vec4 vFill;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vFill;
 void main() {
   vLocal = aLocal;
   vSize = aSize;
@@ -46,15 +47,19 @@ void main() {
 // vShape: x 0 shape, 1 textured; y corner radius and z edge softness, in pixels.
 // vFill: amount, method (0 none, 1 horizontal, 2 vertical, 3 radial 90, 4 radial 180, 5 radial
 // 360), origin, clockwise.
+// Software GL runs every branch of a shader for every pixel, so the body is built three ways
+// (UiRenderer::Kind): glyphs and icons only sample the atlas, shapes only work out their rounded
+// outline, and only a partly filled image pays for the fill's arithmetic.
 constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
-in vec2 vSize;
+flat in vec2 vSize;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vFill;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vFill;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
+#if FILLED
 const float PI = 3.14159265;
 float Shown() {
   float amount = vFill.x;
@@ -85,20 +90,32 @@ float Shown() {
   if (method != 5 && angle > sweep + 0.001) angle = angle - 2.0 * PI < 0.0 ? angle : 0.0;
   return angle <= amount * sweep ? 1.0 : 0.0;
 }
+#endif
+float Outline() {
+  vec2 halfSize = vSize * 0.5;
+  vec2 p = abs((vLocal - 0.5) * vSize);
+  float r = min(vShape.y, min(halfSize.x, halfSize.y));
+  vec2 q = p - halfSize + vec2(r);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float soft = max(vShape.z, 1.0);
+  return clamp(0.5 - d / soft, 0.0, 1.0);
+}
 void main() {
   vec4 color = vColor;
+#if TEXTURED
+  color *= texture(uAtlas, vUv);
+#elif SHAPED
+  color.a *= Outline();
+#else
   if (vShape.x > 0.5) {
     color *= texture(uAtlas, vUv);
   } else {
-    vec2 halfSize = vSize * 0.5;
-    vec2 p = abs((vLocal - 0.5) * vSize);
-    float r = min(vShape.y, min(halfSize.x, halfSize.y));
-    vec2 q = p - halfSize + vec2(r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float soft = max(vShape.z, 1.0);
-    color.a *= clamp(0.5 - d / soft, 0.0, 1.0);
+    color.a *= Outline();
   }
+#endif
+#if FILLED
   color.a *= Shown();
+#endif
   if (color.a <= 0.002) discard;
   fragColor = color;
 }
@@ -135,18 +152,29 @@ void DecodeUtf8(const std::string& text, std::u32string& out) {
 
 }  // namespace
 
-bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::string& error) {
+bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize) {
   try {
     manifest_ = SpriteManifest::Load(assetsDir / "ui" / "manifest.json");
   } catch (const ManifestError& e) {
     error = e.what();
     return false;
   }
-  program_ = Program(gles, kUiVertex, kUiFragment);
-  if (!program_.Id()) {
-    error = "UI shader: " + program_.Error();
-    return false;
+  static constexpr const char* kDefines[kKindCount] = {
+      "#define TEXTURED 1\n#define SHAPED 0\n#define FILLED 0\n",
+      "#define TEXTURED 0\n#define SHAPED 1\n#define FILLED 0\n",
+      "#define TEXTURED 0\n#define SHAPED 0\n#define FILLED 1\n",
+  };
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    Program& program = programs_[static_cast<std::size_t>(kind)];
+    program = Program(gles, kUiVertex, std::string(kDefines[kind]) + kUiFragment);
+    if (!program.Id()) {
+      error = "UI shader: " + program.Error();
+      return false;
+    }
+    glUseProgram(program.Id());
+    glUniform1i(program.Uniform("uAtlas"), 0);
   }
+  glUseProgram(0);
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;
@@ -168,20 +196,17 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
     fonts_.push_back(std::move(set));
   }
 
-  glGenTextures(1, &atlas_);
-  glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlasSize_ = std::clamp(firstAtlasSize, 64, kMaxAtlasSize);
+  atlas_ = MakeAtlasTexture(atlasSize_);
   const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
   AddToAtlas(4, 4, white.data(), white_);
-  for (std::string_view icon : SpriteManifest::IconNames()) {
-    const std::vector<std::uint8_t> pixels = PaintIcon(icon, kIconSize);
-    Region region{};
-    if (!pixels.empty() && AddToAtlas(kIconSize, kIconSize, pixels.data(), region)) icons_[std::string(icon)] = region;
-  }
+  // Painting the icons is pure arithmetic: a worker does it while the rest of the game starts,
+  // and the first frame puts them in the atlas.
+  paintedIcons_ = std::async(std::launch::async, [] {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> icons;
+    for (std::string_view icon : SpriteManifest::IconNames()) icons.emplace_back(icon, PaintIcon(icon, kIconSize));
+    return icons;
+  });
 
   glGenVertexArrays(1, &array_);
   glGenBuffers(1, &buffer_);
@@ -200,6 +225,7 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   attribute(6, 4, GL_FLOAT, false, offsetof(Vertex, fillAmount));
   glBindVertexArray(0);
   vertices_.reserve(6 * 2048);
+  runs_.reserve(512);
   items_.reserve(512);
   codePoints_.reserve(256);
   lines_.reserve(16);
@@ -215,19 +241,78 @@ UiRenderer::~UiRenderer() {
   if (array_) glDeleteVertexArrays(1, &array_);
 }
 
+GLuint UiRenderer::MakeAtlasTexture(int size) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // Cleared, so that the clear border round each picture is clear indeed.
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+bool UiRenderer::GrowAtlas() {
+  if (atlasSize_ >= kMaxAtlasSize) return false;
+  const int old = atlasSize_, size = old * 2;
+  const GLuint bigger = MakeAtlasTexture(size);
+  // The old pictures keep their places in the top left quarter of the new texture.
+  GLint readFramebuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glBindTexture(GL_TEXTURE_2D, bigger);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, old, old);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+  glDeleteFramebuffers(1, &framebuffer);
+  if (!complete) {
+    glDeleteTextures(1, &bigger);
+    return false;
+  }
+  glDeleteTextures(1, &atlas_);
+  atlas_ = bigger;
+  atlasSize_ = size;
+  // Every place in the atlas, those of this frame's quads too, is now half as far across.
+  const auto halve = [](Region& r) {
+    r.u0 *= 0.5f, r.v0 *= 0.5f, r.u1 *= 0.5f, r.v1 *= 0.5f;
+  };
+  halve(white_);
+  for (auto& [name, region] : icons_) halve(region);
+  for (auto& [key, glyph] : glyphs_) halve(glyph.region);
+  for (Vertex& v : vertices_) v.u *= 0.5f, v.v *= 0.5f;
+  Log::Info(fmt::format("UI: the picture atlas grew to {0}x{0}", size));
+  return true;
+}
+
 bool UiRenderer::AddToAtlas(int width, int height, const std::uint8_t* rgba, Region& out) {
   // One clear pixel round each picture keeps linear filtering from bleeding neighbours in.
   const int w = width + 2, h = height + 2;
-  if (shelfX_ + w > kAtlasSize) {
-    shelfX_ = 0;
-    shelfY_ += shelfHeight_;
-    shelfHeight_ = 0;
+  for (;;) {
+    if (shelfX_ + w > atlasSize_) {
+      shelfX_ = 0;
+      shelfY_ += shelfHeight_;
+      shelfHeight_ = 0;
+    }
+    if (shelfY_ + h <= atlasSize_ && w <= atlasSize_) break;
+    if (!GrowAtlas()) {
+      if (reported_.insert("atlas full").second)
+        Log::Error(fmt::format("UI: the picture atlas is full at {0}x{0}; some text is not drawn", atlasSize_));
+      return false;
+    }
   }
-  if (shelfY_ + h > kAtlasSize || w > kAtlasSize) return false;
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_ + 1, shelfY_ + 1, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  const float size = static_cast<float>(kAtlasSize);
+  const float size = static_cast<float>(atlasSize_);
   out = {static_cast<float>(shelfX_ + 1) / size, static_cast<float>(shelfY_ + 1) / size,
          static_cast<float>(shelfX_ + 1 + width) / size, static_cast<float>(shelfY_ + 1 + height) / size, width, height};
   shelfX_ += w;
@@ -321,6 +406,11 @@ void UiRenderer::Quad(const std::array<Vector2, 4>& px, const Color& color, floa
     v.fillOrigin = origin;
     v.fillClockwise = clockwise;
   }
+  // Nothing of a clear quad would be drawn: the shaders discard it pixel by pixel.
+  if (corner[0].rgba[3] == 0) return;
+  const Kind kind = fillAmount < 1.0f && method > 0.0f ? Kind::Filled : mode > 0.5f ? Kind::Textured : Kind::Shape;
+  if (runs_.empty() || runs_.back().kind != kind) runs_.push_back({kind, vertices_.size(), 0});
+  runs_.back().count += 6;
   for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corner[i]);
 }
 
@@ -471,10 +561,20 @@ void UiRenderer::DrawText(const Text& text, const std::array<Vector2, 4>& px, co
   }
 }
 
+void UiRenderer::UploadIcons() {
+  if (!paintedIcons_.valid()) return;
+  for (const auto& [icon, pixels] : paintedIcons_.get()) {
+    Region region{};
+    if (!pixels.empty() && AddToAtlas(kIconSize, kIconSize, pixels.data(), region)) icons_[icon] = region;
+  }
+}
+
 void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH) {
+  UploadIcons();
   items_ = BuildDrawList(scene);
   if (items_.empty()) return;
   vertices_.clear();
+  runs_.clear();
   for (const UIDrawItem& item : items_) {
     const Canvas& canvas = *item.canvas;
     const Vector2 window = canvas.WindowSize();
@@ -513,10 +613,8 @@ void UiRenderer::Flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.Id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glUniform1i(program_.Uniform("uAtlas"), 0);
   glBindVertexArray(array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (vertices_.size() > bufferCapacity_) {
@@ -524,7 +622,10 @@ void UiRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (const Run& run : runs_) {
+    glUseProgram(programs_[static_cast<std::size_t>(run.kind)].Id());
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,7 +33,9 @@ namespace engine::gl {
 class UiRenderer {
  public:
   // False with the reason in error when the manifest or a font cannot be read or a shader fails.
-  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error);
+  // The picture atlas starts at firstAtlasSize square and doubles when it is full.
+  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize = 1024);
+  int AtlasSize() const { return atlasSize_; }
   ~UiRenderer();
 
   void Draw(const Scene& scene, int drawableW, int drawableH);
@@ -62,6 +65,9 @@ class UiRenderer {
   };
 
   bool AddToAtlas(int width, int height, const std::uint8_t* rgba, Region& out);
+  static GLuint MakeAtlasTexture(int size);
+  // Doubles the atlas, its pictures where they were; false at the largest size.
+  bool GrowAtlas();
   const Glyph* GlyphOf(TTF_Font* font, std::uint64_t key, char32_t codePoint);
   // The font and pixel size a text is drawn from; key names the pair in the glyph cache.
   TTF_Font* FontFor(const Text& text, float pixelSize, int& bucket, std::uint64_t& key);
@@ -71,19 +77,34 @@ class UiRenderer {
                  bool isShadow);
   void DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 offset);
   void Flush();
+  // Puts the icons painted by the worker Init started into the atlas (the first time only).
+  void UploadIcons();
+
+  // The shader a quad is drawn with: atlas only, rounded shape only, or either with a fill.
+  enum class Kind : std::uint8_t { Textured, Shape, Filled };
+  static constexpr int kKindCount = 3;
+  // Quads of one kind in a row, drawn by one call.
+  struct Run {
+    Kind kind;
+    std::size_t first, count;
+  };
 
   SpriteManifest manifest_;
-  Program program_;
+  std::array<Program, kKindCount> programs_;
+  std::vector<Run> runs_;
   GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
   std::size_t bufferCapacity_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<UIDrawItem> items_;
   Vector2 ndcScale_{1.0f};
-  // The atlas is filled shelf by shelf from the top left.
-  static constexpr int kAtlasSize = 2048;
+  // The atlas is filled shelf by shelf from the top left. The game's texts and icons take less
+  // than a 1024 square; a texture made that large from the start would hold 16 MB for nothing.
+  static constexpr int kMaxAtlasSize = 4096;
+  int atlasSize_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   Region white_{};
   std::unordered_map<std::string, Region> icons_;
+  std::future<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> paintedIcons_;
   std::vector<FontSet> fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::unordered_set<std::string> reported_;
