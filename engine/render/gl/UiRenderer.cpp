@@ -126,7 +126,8 @@ void main() {
 constexpr int kIconSize = 96;
 
 // Where a sprite's model picture is kept among the icons (no icon name has a colon).
-std::string ModelIconKey(std::string_view sprite) { return "model:" + std::string(sprite); }
+constexpr std::string_view kModelIconPrefix = "model:";
+std::string ModelIconKey(std::string_view sprite) { return std::string(kModelIconPrefix) + std::string(sprite); }
 constexpr int kFontSizes[] = {16, 28, 48, 80};
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -244,6 +245,7 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   vertices_.reserve(6 * 2048);
   runs_.reserve(512);
   codePoints_.reserve(256);
+  iconKey_.reserve(64);
   lines_.reserve(16);
   return true;
 }
@@ -496,7 +498,12 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
     }
   }
   if (!def->icon.empty() || !def->model.empty()) {
-    if (auto it = icons_.find(def->model.empty() ? def->icon : ModelIconKey(image.sprite)); it != icons_.end()) {
+    // The model picture's key is built in a string kept between frames: no allocation per draw.
+    if (!def->model.empty()) {
+      iconKey_.assign(kModelIconPrefix);
+      iconKey_ += image.sprite;
+    }
+    if (auto it = icons_.find(def->model.empty() ? def->icon : iconKey_); it != icons_.end()) {
       const Color ink = isShadow ? color : Mul(Color(color.r, color.g, color.b, color.a), def->ink);
       Quad(Inset(def->stretchIcon ? at : Square(at), def->iconInset), ink, 1, 0, 1, &it->second, &image);
     }

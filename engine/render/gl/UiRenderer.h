@@ -97,6 +97,7 @@ class UiRenderer {
   std::array<Program, kKindCount> programs_;
   std::vector<Run> runs_;
   bool programsReady_ = false;
+  std::string iconKey_;
   GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
   std::size_t bufferCapacity_ = 0;
   std::vector<Vertex> vertices_;
