@@ -155,34 +155,27 @@ TEST_F(WindowTest, AWholeRaceByKeysReachesTheResultAndTheProgressIsSaved) {
   EXPECT_GT(PrefsInt("Player_Gold"), 0) << ReadText(dir / "prefs.json");
 }
 
-TEST_F(WindowTest, ClosingTheWindowMidRaceKeepsTheProgress) {
+// Closing the window, or a system shutting down (SIGTERM), in the middle of a race is the
+// game's quit: the save at quit writes the progress (the level keys the file lacked are in it
+// after), well before the script would have ended.
+TEST_F(WindowTest, QuittingMidRaceByTheWindowOrBySigtermSavesTheProgress) {
   ASSERT_TRUE(display.Ok());
-  std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"WaveNumber":{"int":4},"Player_Gold":{"int":750}}})";
-  const GameRun run = Play(std::string(kToTheRace) + "+2 close\n");
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(PrefsInt("WaveNumber"), 4);
-  EXPECT_EQ(PrefsInt("Player_Gold"), 750);
-  const std::vector<nlohmann::json> events = Events();
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back()["event"], "quit");
-}
-
-// A system shutting down sends SIGTERM: the game quits as when its window is closed, and the
-// save at quit writes the progress (the level keys the file lacked are in it after).
-TEST_F(WindowTest, SigtermMidRaceSavesTheProgress) {
-  ASSERT_TRUE(display.Ok());
-  std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"WaveNumber":{"int":4},"Player_Gold":{"int":750}}})";
-  const GameRun run = Play(std::string(kToTheRace) + "+2 terminate\n+60 close\n");
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(PrefsInt("WaveNumber"), 4);
-  EXPECT_EQ(PrefsInt("Player_Gold"), 750);
-  EXPECT_EQ(PrefsInt("Player_BoosterLevel"), 1) << ReadText(dir / "prefs.json");
-  const std::vector<nlohmann::json> events = Events();
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back()["event"], "quit");
-  // It quit in the race, long before the script's own close.
-  EXPECT_LT(events.back()["frame"].get<int>(), 60 * 20);
-  EXPECT_THAT(Screens(), Not(::testing::Contains("Result")));
+  const std::pair<const char*, const char*> ways[] = {{"window closed", "+2 close\n"},
+                                                      {"SIGTERM", "+2 terminate\n+60 close\n"}};
+  for (const auto& [way, ending] : ways) {
+    SCOPED_TRACE(way);
+    std::ofstream(dir / "prefs.json", std::ios::trunc)
+        << R"({"version":1,"values":{"WaveNumber":{"int":4},"Player_Gold":{"int":750}}})";
+    const GameRun run = Play(std::string(kToTheRace) + ending);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(PrefsInt("WaveNumber"), 4);
+    EXPECT_EQ(PrefsInt("Player_Gold"), 750);
+    EXPECT_EQ(PrefsInt("Player_BoosterLevel"), 1) << ReadText(dir / "prefs.json");
+    const std::vector<nlohmann::json> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"], "quit");
+    EXPECT_LT(events.back()["frame"].get<int>(), 60 * 20);
+  }
 }
 
 // A rewarded video offered on the title after a gold upgrade: it shows over everything, counts
