@@ -38,8 +38,10 @@ constexpr float kObstacleLookAhead = 6.0f;
 // How far past a wall's warning volume the helicopter is kept, to be past the wall's face.
 constexpr float kWallClearance = 30.0f;
 // Where a wall's face and its far end are, from the start of its warning volume.
-constexpr float kWallFaceAfterWarning = 20.0f;
+constexpr float kWallFaceAfterWarning = 21.0f;
 constexpr float kWallEndAfterWarning = 29.0f;
+// How high the jump road's ramp stands where its flying zone begins (docs/segments.md).
+constexpr float kRampHeightAtZone = 1.23f;
 
 const char* ButtonName(ButtonType button) {
   switch (button) {
@@ -60,9 +62,10 @@ const char* FormName(int form) {
 
 PlayStyle Bot::StyleOf(BotStrategy strategy) {
   PlayStyle style;
-  // Even without a reaction a press takes a frame to land and a morph is not always timed to the
-  // step: meeting terrain changes a little early pays.
-  style.lead = 0.35f;
+  // A morph completing early puts the new form on the old terrain, where its cap is low, and the
+  // speed falls to it within a few tenths of a second; completing late does the same to the old
+  // form. So a bot without a reaction aims the completion at the terrain change itself.
+  style.lead = 0.0f;
   switch (strategy) {
     case BotStrategy::Good:
       style.reaction = 0.25f;
@@ -70,8 +73,8 @@ PlayStyle Bot::StyleOf(BotStrategy strategy) {
       style.wrongPick = 0.06f;
       style.latePick = 0.12f;
       style.lateBy = 0.8f;
-      // A good player knows its own reaction and presses that much earlier, on average.
-      style.lead = 0.2f + 0.35f;
+      // A good player knows its own reaction and decides that much earlier, on average.
+      style.lead = style.reaction + style.reactionSpread * 0.5f;
       style.boosterDelay = 0.4f;
       break;
     case BotStrategy::Casual:
@@ -102,7 +105,7 @@ void Bot::ResetRace() {
   planner_.reset();
   pendingButton_.reset();
   boosterReadySince_.reset();
-  gliding_ = false;
+  jumpSeen_ = false;
   framesToPlan_ = 0;
 }
 
@@ -138,7 +141,7 @@ void Bot::ReadTrack() {
     } else if (v.tag == "FlyingZone") {
       lane_.flyingZones.push_back(v.z0);
     } else if (v.tag == "Obstacle_DontDestroy") {
-      // The wall's face stands 20 m past its warning; the barrier is behind 28 m past it.
+      // A racer held at the wall's face rests 21.3 m past its warning; the barrier is behind 28 m past it.
       lane_.barriers.push_back({v.z0, v.z0 + kWallFaceAfterWarning, v.z0 + kWallEndAfterWarning, true});
     } else if (v.tag == "Obstacle" && v.object) {
       // The block's front is the volume's object; a racer stops with its centre 1 m short of it.
@@ -314,8 +317,12 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
                 left(buttons.CenterCoolTimeSwitch, buttons.Center_CycleCount, buttons.Center_CycleDiscounter),
                 left(buttons.RightCoolTimeSwitch, buttons.Right_CycleCount, buttons.Right_CycleDiscounter)};
   s.terrain = player.LandMapType;
-  s.gliding = gliding_ && player.CurrentIndex == static_cast<int>(TransformerType::FLYING);
-  s.glideLeft = std::max(0.0f, glideEndsAt_ - static_cast<float>(engine::Time::Now()));
+  s.airborne = player.JumpState;
+  if (s.airborne) {
+    s.height = std::max(0.0f, player.GetTransform().Position().y - jumpBaseY_);
+    s.vy = body ? body->Velocity().y : 0.0f;
+  }
+  s.overCap = player.MaxPowerDecreaseAccumTime;
   return s;
 }
 
@@ -323,13 +330,10 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
   const TableManager* tables = TableManager::Instance();
   if (!tables) return;
   const float now = static_cast<float>(engine::Time::Now());
-  // The flying craft's jump: from the flying zone to the next landing.
-  if (player.JumpState && !gliding_ && player.CurrentIndex == static_cast<int>(TransformerType::FLYING)) {
-    gliding_ = true;
-    const engine::Rigidbody* body = player.PlayerRigid.Get();
-    glideEndsAt_ = now + BotPlanner::GlideTime(body ? body->Velocity().z : 0.0f);
-  }
-  if (!player.JumpState) gliding_ = false;
+  // The jump state, from a flying zone to the next landing: the level of the landing is the
+  // height at the zone less the ramp's height there.
+  if (player.JumpState && !jumpSeen_) jumpBaseY_ = player.GetTransform().Position().y - kRampHeightAtZone;
+  jumpSeen_ = player.JumpState;
   if (!planner_) {
     PlanRules rules;
     rules.forms = {forms[0], forms[1], forms[2]};
@@ -339,6 +343,7 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
     } catch (const std::exception&) {
     }
     rules.lead = style_.lead;
+    rules.reaction = style_.reaction + style_.reactionSpread * 0.5f;
     rules.allowFlying = style_.usesFlying;
     planner_.emplace(*tables, lane_, rules);
   }
@@ -361,7 +366,8 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
   }
   // The judgement is not made every frame: a few per second are what a player manages too.
   if (framesToPlan_-- > 0) return;
-  framesToPlan_ = 2;
+  // The best bot looks every frame (its timing at the ramps depends on it).
+  framesToPlan_ = strategy_ == BotStrategy::BestForm ? 0 : 2;
   const std::optional<int> want = style_.plans ? planner_->Choose(state) : planner_->Habit(state);
   if (!want) return;
   int button = *want;

@@ -125,8 +125,10 @@ class Bot {
   bool pendingWrong_ = false;
   int framesToPlan_ = 0;
   std::optional<float> boosterReadySince_;
-  bool gliding_ = false;
-  float glideEndsAt_ = 0.0f;
+  // The racer's height when it entered the last flying zone, less the ramp's height there: the
+  // level of the landing.
+  float jumpBaseY_ = 0.0f;
+  bool jumpSeen_ = false;
 };
 
 const char* FormName(int form);

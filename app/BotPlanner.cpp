@@ -14,12 +14,26 @@ constexpr int kDestroyer = static_cast<int>(TransformerType::DESTROYER);
 constexpr int kFlying = static_cast<int>(TransformerType::FLYING);
 constexpr float kStep = 0.05f;
 // Habits are looked at this often inside a rollout.
-constexpr float kHabitEvery = 0.1f;
+constexpr float kHabitEvery = 0.05f;
 // A helicopter needs this long from its morph to be over a wall (8 m at 8.2 m/s²) or a block.
 constexpr float kClimbWall = 1.4f;
 constexpr float kClimbBlock = 1.0f;
+constexpr float kWallClimbDistance = 12.0f * kClimbWall;
 // Staying is preferred unless a press gains more than this much ground.
 constexpr float kStayBonus = 0.5f;
+constexpr float kHabitTie = 0.01f;
+// A racer held at a barrier rests up to this far past the face the bot estimates.
+constexpr float kFaceSlack = 1.0f;
+constexpr float kGravity = 9.81f;
+// A morph into the flying craft asked for this long after the zone still completes in the air.
+constexpr float kLateFlyingPress = 0.3f;
+// How far before the flying zone the flying craft's morph is timed to complete.
+constexpr float kFlyingMargin = 1.0f;
+constexpr float kLipHeight = 1.76f;
+constexpr float kRampDegrees = 10.0f;
+// The physics step, and how long the easing back to a lower cap takes (docs/racers.md).
+constexpr float kPhysicsStep = 0.02f;
+constexpr float kOverCapEasing = 1.0f;
 
 }  // namespace
 
@@ -35,11 +49,23 @@ std::optional<MapEventType> LaneTrack::TerrainAt(float z) const {
 BotPlanner::BotPlanner(const TableManager& tables, const LaneTrack& track, PlanRules rules)
     : tables_(tables), track_(track), rules_(rules) {}
 
-float BotPlanner::GlideTime(float v) {
-  // Off a 10° ramp whose lip is 1.76 m up, sinking at 9.81 - 8 m/s² under the craft's lift.
-  const float vy = v * std::sin(10.0f * 3.14159265f / 180.0f);
-  const float sink = 1.81f;
-  return (vy + std::sqrt(vy * vy + 2.0f * sink * 1.76f)) / sink;
+void BotPlanner::TakeOff(PlanState& s) {
+  // A 10° ramp whose lip stands 1.76 m over the landing.
+  s.airborne = true;
+  s.height = kLipHeight;
+  s.vy = s.v * std::sin(kRampDegrees * 3.14159265f / 180.0f);
+}
+
+void BotPlanner::Fly(PlanState& s, float dt) const {
+  if (!s.airborne) return;
+  const float lift = s.form == kFlying ? tables_.ConfigData_Property.FLYING_FORCE_Y : 0.0f;
+  s.vy -= (kGravity - lift) * dt;
+  s.height += s.vy * dt;
+  if (s.height <= 0.0f && s.vy < 0.0f) {
+    s.airborne = false;
+    s.height = 0.0f;
+    s.vy = 0.0f;
+  }
 }
 
 float BotPlanner::Cap(int form, MapEventType terrain, bool gliding) const {
@@ -72,9 +98,11 @@ std::optional<int> BotPlanner::Habit(const PlanState& s) const {
     const auto b = buttonOf(form);
     return b && free(*b) ? b : std::nullopt;
   };
-  if (s.gliding && s.form == kFlying) return std::nullopt;
+  if (s.airborne && s.form == kFlying) return std::nullopt;
   const float lead = std::max(s.v, 2.0f) * (rules_.morphTime + rules_.lead);
-  if (const LaneTrack::Barrier* b = NextBarrier(s.z); b && b->faceZ - s.z < lead + 6.0f) {
+  // A helicopter needs its climb done at a wall's face (at about its own cap).
+  if (const LaneTrack::Barrier* b = NextBarrier(s.z);
+      b && b->faceZ - s.z < lead + 6.0f + (b->wall ? kWallClimbDistance : 0.0f)) {
     if (b->wall) {
       if (buttonOf(kHelicopter)) return press(kHelicopter);
     } else {
@@ -83,8 +111,15 @@ std::optional<int> BotPlanner::Habit(const PlanState& s) const {
     }
   }
   if (rules_.allowFlying && buttonOf(kFlying)) {
+    // The craft must be in charge as it enters the zone: the jump state begins there whatever the
+    // form, but a morph completing in the air stops the climb. Completing long before the zone
+    // costs speed on the road (its cap there is low), so the morph is timed to complete just
+    // before it; a late press still helps while the racer is in the air.
+    const float v = std::max(s.v, 2.0f);
     for (float zone : track_.flyingZones)
-      if (zone > s.z && zone - s.z < lead + 4.0f) return press(kFlying);
+      if (const float early = zone - s.z - v * (rules_.morphTime + rules_.reaction);
+          early <= v * kHabitEvery + kFlyingMargin && early > -v * (rules_.morphTime + kLateFlyingPress))
+        return press(kFlying);
   }
   const MapEventType terrain = track_.TerrainAt(s.z + lead).value_or(s.terrain);
   int best = target;
@@ -105,12 +140,23 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
   const float z0 = s.z;
   float heliTime = s.form == kHelicopter ? 10.0f : 0.0f;
   float sinceHabit = kHabitEvery;
-  const auto pressButton = [&](int b) {
+  const auto tap = [&](int b) {
     if (b == s.selected || s.lockLeft[static_cast<std::size_t>(b)] > 0.0f) return;
     s.lockLeft[static_cast<std::size_t>(s.selected)] = rules_.coolTime;
     s.selected = b;
     s.morphingTo = b;
     s.morphLeft = rules_.morphTime;
+  };
+  // A press decided on lands after the bot's reaction; one at a time.
+  std::optional<int> queued;
+  float queuedLeft = 0.0f;
+  const auto pressButton = [&](int b) {
+    if (rules_.reaction <= 0.0f) {
+      tap(b);
+    } else if (!queued) {
+      queued = b;
+      queuedLeft = rules_.reaction;
+    }
   };
   if (button) pressButton(*button);
   for (float t = 0.0f; t < rules_.horizon; t += kStep) {
@@ -118,35 +164,46 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
       sinceHabit = 0.0f;
       if (const auto habit = Habit(s)) pressButton(*habit);
     }
+    if (queued && (queuedLeft -= kStep) <= 0.0f) {
+      tap(*queued);
+      queued.reset();
+    }
     for (float& lock : s.lockLeft) lock = std::max(0.0f, lock - kStep);
     if (s.morphingTo && (s.morphLeft -= kStep) <= 0.0f) {
       const int next = rules_.forms[static_cast<std::size_t>(*s.morphingTo)];
       if (next != s.form) heliTime = 0.0f;
       s.form = next;
       s.morphingTo.reset();
-      if (s.form != kFlying) s.gliding = false;
+      // A completed morph stops any rise and restarts the easing back to the cap.
+      s.vy = std::min(s.vy, 0.0f);
+      s.overCap = 0.0f;
     }
     if (s.form == kHelicopter) heliTime += kStep;
     if (const auto terrain = track_.TerrainAt(s.z + 1.0f)) s.terrain = *terrain;
-    if (s.gliding && (s.glideLeft -= kStep) <= 0.0f) s.gliding = false;
-    if (s.form == kFlying && !s.gliding)
+    if (!s.airborne)
       for (float zone : track_.flyingZones)
-        if (zone >= s.z && zone < s.z + std::max(s.v, 1.0f) * kStep + 1.0f) {
-          s.gliding = true;
-          s.glideLeft = GlideTime(s.v);
-        }
-    const float cap = Cap(s.form, s.terrain, s.gliding);
-    if (s.v < cap)
+        if (zone >= s.z && zone < s.z + std::max(s.v, 1.0f) * kStep + 1.0f) TakeOff(s);
+    Fly(s, kStep);
+    const float cap = Cap(s.form, s.terrain, s.airborne);
+    if (s.v < cap) {
       s.v = std::min(cap, s.v + Accel(s.form) * kStep);
-    else
-      s.v += (cap - s.v) * std::min(1.0f, kStep * 2.0f);
+    } else {
+      // Over the cap the excess shrinks each physics step by the share of the easing time spent
+      // over it since the last morph.
+      for (float sub = 0.0f; sub < kStep - 1e-4f; sub += kPhysicsStep) {
+        s.overCap += kPhysicsStep;
+        s.v += (cap - s.v) * std::min(1.0f, s.overCap / kOverCapEasing);
+      }
+    }
     float next = s.z + s.v * kStep;
     // NextBarrier is one not yet behind: a racer pressed against it is past its face already.
-    if (const LaneTrack::Barrier* b = NextBarrier(s.z); b && next >= b->faceZ) {
+    // Only a racer not yet past the face is held: one over it (a helicopter whose morph out
+    // completes above the wall) goes on.
+    if (const LaneTrack::Barrier* b = NextBarrier(s.z); b && s.z <= b->faceZ + kFaceSlack && next >= b->faceZ) {
       const bool helicopterOver = s.form == kHelicopter && heliTime >= (b->wall ? kClimbWall : kClimbBlock);
       const bool passes = b->wall ? helicopterOver : (s.form == kDestroyer || helicopterOver);
       // A flying craft in the air sails over a block, never over a wall.
-      const bool sails = !b->wall && s.gliding;
+      const bool sails = !b->wall && s.airborne && s.form == kFlying;
       if (!passes && !sails) {
         next = std::max(s.z, b->faceZ);
         s.v = 0.0f;
@@ -158,14 +215,19 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
 }
 
 std::optional<int> BotPlanner::Choose(const PlanState& now) const {
+  // Staying is weighed with the habits taking over from the next look on; when the habit would
+  // press a button right now, pressing it now is never worse than doing so a moment later, so it
+  // wins ties (else a racer parked at an obstacle would wait for ever on a press it always puts
+  // off).
+  const std::optional<int> habit = Habit(now);
   std::optional<int> chosen;
   float best = Rollout(now, std::nullopt) + kStayBonus;
   for (int b = 0; b < 3; ++b) {
     if (b == now.selected || now.lockLeft[static_cast<std::size_t>(b)] > 0.0f) continue;
     if (now.morphingTo && *now.morphingTo == b) continue;
-    const float covered = Rollout(now, b);
-    if (covered > best) {
-      best = covered;
+    const float score = Rollout(now, b) + (habit == b ? kStayBonus + kHabitTie : 0.0f);
+    if (score > best) {
+      best = score;
       chosen = b;
     }
   }

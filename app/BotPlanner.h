@@ -40,8 +40,13 @@ struct PlanState {
   std::optional<int> morphingTo;  // a button whose morph is under way
   float morphLeft = 0.0f;
   std::array<float, 3> lockLeft{};  // seconds each button stays locked
-  bool gliding = false;  // a flying craft in the jump state
-  float glideLeft = 0.0f;
+  // In the air after a flying zone (the jump state, whatever the form): height over the
+  // landing and vertical speed. A flying craft in it glides at its jump cap.
+  bool airborne = false;
+  float height = 0.0f;
+  float vy = 0.0f;
+  // Seconds over the cap since the last completed morph (the easing back to the cap).
+  float overCap = 0.0f;
   MapEventType terrain = MapEventType::ROAD;
 };
 
@@ -49,9 +54,12 @@ struct PlanRules {
   std::array<int, 3> forms{};  // the offered forms, left to right
   float morphTime = 0.4f;
   float coolTime = 6.0f;
-  float horizon = 7.0f;  // seconds looked ahead
+  float horizon = 10.0f;  // seconds looked ahead
   // How much earlier than its morph time a terrain change is met (tap and reaction).
   float lead = 0.2f;
+  // The bot's own delay from a decision to its tap, on average (what it makes up for by
+  // deciding early).
+  float reaction = 0.0f;
   // Takes the flying craft at flying zones.
   bool allowFlying = true;
 };
@@ -68,8 +76,10 @@ class BotPlanner {
   float Rollout(PlanState state, std::optional<int> button) const;
   // The button the habits pick at this state (nullopt: stay); used inside the rollout.
   std::optional<int> Habit(const PlanState& state) const;
-  // How long a flying craft taking off at speed v stays in the air.
-  static float GlideTime(float v);
+  // Leaving a flying zone at forward speed v: the height and the vertical speed at the lip.
+  static void TakeOff(PlanState& state);
+  // One step of the flight: gravity, the flying craft's lift, the landing.
+  void Fly(PlanState& state, float dt) const;
 
  private:
   float Cap(int form, MapEventType terrain, bool gliding) const;

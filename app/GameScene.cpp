@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/SoundBank.h"
 #include "audio/SoundManager.h"
 #include "data/TableManager.h"
 #include "engine/audio/AudioMixer.h"
@@ -50,6 +51,7 @@ GameSceneAssets GameSceneAssets::Load(const std::filesystem::path& assetsDir) {
   assets.pacing = NuvixLab::LoadInterstitialPacing(assetsDir / NuvixLab::kInterstitialPacingFile);
   for (const char* form : parts::kFormNames)
     assets.forms.push_back(engine::BoxModel::Load(assetsDir / "models" / (std::string(form) + ".json")));
+  assets.sounds = SoundBank::MakeAll();
   return assets;
 }
 
@@ -85,7 +87,7 @@ void InstallPlatformServices(engine::Engine& engine, const std::filesystem::path
 
 GameSceneRefs BuildFullGameScene(engine::Scene& scene, const GameSceneAssets& assets) {
   parts::BuildServices(scene, assets);
-  SoundManager* sound = parts::BuildSound(scene);
+  SoundManager* sound = parts::BuildSound(scene, assets.sounds);
   engine::GameObject* endPoint = parts::BuildTrack(scene, assets);
   const parts::Racers racers = parts::BuildRacers(scene, endPoint, assets.forms);
   const parts::CameraRig camera = parts::BuildCameraRig(scene, racers.playerRoot->GetTransform(), endPoint);

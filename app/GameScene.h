@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/render/BoxModel.h"
 #include "race/SegmentLibrary.h"
 #include "services/GameSetting.h"
@@ -49,11 +50,14 @@ struct GameSceneAssets {
   // The nine form models (assets/models/<Form>.json), in TransformerType order.
   std::vector<engine::BoxModel> forms;
   NuvixLab::InterstitialPacingSettings pacing;
+  // The synthesised sound clips, in SoundType order (SoundBank::MakeAll).
+  std::vector<engine::AudioClipPtr> sounds;
   // The developer panel and the SDKs' debug logging: development builds, or `--dev`.
   bool developerTools = kDevelopmentBuild;
 
   // Reads tables/, segments/, settings/game_setting.json and settings/interstitial_pacing.json
-  // under assetsDir; throws with a message naming the file on bad data.
+  // under assetsDir and synthesises the sounds; throws with a message naming the file on bad
+  // data. Touches no engine, so it may run on a worker thread while the window opens.
   static GameSceneAssets Load(const std::filesystem::path& assetsDir);
 };
 

@@ -4,6 +4,7 @@
 
 #include "Bot.h"
 #include "Replay.h"
+#include "StartupTimes.h"
 #include "EventLog.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -26,15 +27,22 @@ GameSession::GameSession(const SessionOptions& options)
 
 GameSession::~GameSession() { Quit(); }
 
-void GameSession::Build(engine::Vector2 canvasPixels) {
+void GameSession::Build(engine::Vector2 canvasPixels) { Build(canvasPixels, GameSceneAssets::Load(options_.assetsDir)); }
+
+void GameSession::Build(engine::Vector2 canvasPixels, GameSceneAssets assets, StartupTimes* times) {
+  const auto mark = [times](const char* step) {
+    if (times) times->Mark(step);
+  };
   sdk::ads::AdsSettings settings = sdk::ads::LoadAdsSettings(options_.assetsDir / "settings" / "ads.json");
   settings.randomSeed = options_.seed;
   auto network = std::make_unique<sdk::ads::SimulatedAdNetwork>(std::move(settings));
   network->SetSimulatedViewer(false);
   engine_.Get<sdk::ads::AdNetworkHost>().Install(std::move(network));
   engine_.Get<engine::UIInput>().SetWindowSize(canvasPixels);
+  HeadlessPlatform services;
+  InstallPlatformServices(engine_, options_.assetsDir, services);
+  mark("simulated SDKs");
 
-  GameSceneAssets assets = GameSceneAssets::Load(options_.assetsDir);
   assets.developerTools = assets.developerTools || options_.developerTools;
   engine_.GetScene().Load([&](engine::Scene& scene) {
     refs_ = BuildFullGameScene(scene, assets);
@@ -42,6 +50,7 @@ void GameSession::Build(engine::Vector2 canvasPixels) {
     controls_ = std::make_unique<Controls>(engine_, refs_);
     controls_->AddKeyHints(scene);
   });
+  mark("scene");
 }
 
 void GameSession::Resize(engine::Vector2 canvasPixels) { engine_.Get<engine::UIInput>().SetWindowSize(canvasPixels); }

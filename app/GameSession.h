@@ -15,6 +15,7 @@
 namespace Korvane {
 
 class EventLog;
+class StartupTimes;
 
 struct SessionOptions {
   std::filesystem::path assetsDir;
@@ -42,8 +43,12 @@ class GameSession {
 
   engine::Engine& Engine() { return engine_; }
   // The simulated ad network (its viewer off: the overlay's close button closes an ad), the
-  // scene and the controls, with the canvas shown on canvasPixels. Throws on bad game data.
+  // other simulated SDKs, the scene and the controls, with the canvas shown on canvasPixels.
+  // Throws on bad game data.
   void Build(engine::Vector2 canvasPixels);
+  // The same from assets read beforehand (GameSceneAssets::Load); with times, each step of it
+  // is timed there.
+  void Build(engine::Vector2 canvasPixels, GameSceneAssets assets, StartupTimes* times = nullptr);
 
   // An input (pointer, key, pad) or a life-cycle event of the app.
   void Apply(const engine::InputEvent& event);

@@ -182,8 +182,14 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
       const std::string_view json = line.substr(line.find("prefs") + 5);
       std::string problem;
       const std::optional<nlohmann::json> parsed = engine::TryParseJsonText(json, problem);
-      if (!parsed) throw fail(fmt::format("\"prefs\" takes the preferences as one JSON object ({})", problem));
-      if (!parsed->is_object()) throw fail("\"prefs\" takes the preferences as one JSON object");
+      constexpr const char* kPrefsForm =
+          "\"prefs\" takes the preferences file as one JSON object ({\"values\":{...},\"version\":1}), or {} for none";
+      if (!parsed) throw fail(fmt::format("{} ({})", kPrefsForm, problem));
+      // Anything else would be refused by the preferences store only once the run had started.
+      const bool none = parsed->is_object() && parsed->empty();
+      const bool document = parsed->is_object() && parsed->contains("version") && parsed->contains("values") &&
+                            (*parsed)["values"].is_object();
+      if (!none && !document) throw fail(kPrefsForm);
       replay.prefsJson = parsed->dump();
       continue;
     }
@@ -245,24 +251,34 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
 
 namespace Korvane {
 
-double PlayReplayHeadless(const Replay& replay, const std::filesystem::path& assetsDir, EventLog* events) {
+ReplayPrefs::ReplayPrefs(const std::string& prefsJson) {
   namespace fs = std::filesystem;
-  const fs::path prefs = fs::temp_directory_path() / fmt::format("korvane-replay-{}.json", ::getpid());
-  {
-    std::ofstream out(prefs, std::ios::trunc);
-    out << replay.prefsJson << "\n";
-    if (!out) throw ReplayError(fmt::format("{}: cannot be written for the replay's preferences", prefs.string()));
+  std::string pattern = (fs::temp_directory_path() / "korvane-replay-XXXXXX").string();
+  if (!::mkdtemp(pattern.data()))
+    throw ReplayError(fmt::format("{}: no folder can be made for the replay's preferences", pattern));
+  folder_ = pattern;
+  file_ = folder_ / "prefs.json";
+  const nlohmann::json json = nlohmann::json::parse(prefsJson, nullptr, false);
+  if (json.is_object() && json.empty()) return;
+  std::ofstream out(file_, std::ios::trunc);
+  out << prefsJson << "\n";
+  if (!out) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    throw ReplayError(fmt::format("{}: cannot be written for the replay's preferences", file_.string()));
   }
-  struct Cleanup {
-    fs::path file;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove(file, ec);
-    }
-  } cleanup{prefs};
+}
+
+ReplayPrefs::~ReplayPrefs() {
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+double PlayReplayHeadless(const Replay& replay, const std::filesystem::path& assetsDir, EventLog* events) {
+  const ReplayPrefs prefs(replay.prefsJson);
   double seconds = 0.0;
   {
-    GameSession session(SessionOptions{.assetsDir = assetsDir, .prefsPath = prefs, .seed = replay.seed, .events = events});
+    GameSession session(SessionOptions{.assetsDir = assetsDir, .prefsPath = prefs.File(), .seed = replay.seed, .events = events});
     session.Engine().Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());
     session.Engine().Get<engine::Haptics>().UseBackend(std::make_unique<engine::RecordingHaptics>());
     session.Build(replay.size);

@@ -29,7 +29,7 @@ inline constexpr float kGameFrame = 1.0f / 60.0f;
 //   korvane-replay 1
 //   seed 7
 //   size 540 960
-//   prefs {"WaveNumber":2, ...}        (the preferences file as one JSON line)
+//   prefs {"values":{...},"version":1} (the preferences file as one JSON line; {} for none)
 //   120 down 270.5 820 0               (frame, then the input: down/up/move X Y POINTER)
 //   300 key Space                      (a key by name, as engine::KeyName writes it)
 //   310 pad A                          (a pad button by name)
@@ -61,6 +61,22 @@ struct Replay {
   // Throws ReplayError ("FILE:LINE: what") on a file that cannot be read or is not a replay.
   static Replay Read(const std::filesystem::path& file);
   static Replay Parse(const std::string& text, const std::string& fileName);
+};
+
+// The preferences a replay plays on, in a folder of its own that goes with it: the player's
+// progress is not touched, and nothing the run writes beside them (backups, the stand-in SDKs'
+// files) is left behind. "{}" is a run from no progress at all: no file is written.
+class ReplayPrefs {
+ public:
+  // Throws ReplayError when the folder or the file cannot be written.
+  explicit ReplayPrefs(const std::string& prefsJson);
+  ~ReplayPrefs();
+  ReplayPrefs(const ReplayPrefs&) = delete;
+  ReplayPrefs& operator=(const ReplayPrefs&) = delete;
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  std::filesystem::path folder_, file_;
 };
 
 // The events a replay keeps (pointers, keys, pad buttons, resizes and the app's life cycle).

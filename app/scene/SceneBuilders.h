@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/GameEnums.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Color.h"
 #include "engine/render/BoxModel.h"
 #include "engine/core/Object.h"
@@ -44,8 +45,9 @@ inline constexpr std::array<const char*, kTransformerTypeCount> kFormNames = {
 // interstitial pacing with its phases.
 void BuildServices(engine::Scene& scene, const GameSceneAssets& assets);
 
-// The sound manager, its four audio sources and the synthesised clips.
-SoundManager* BuildSound(engine::Scene& scene);
+// The sound manager, its four audio sources and the synthesised clips (made here when sounds is
+// empty).
+SoundManager* BuildSound(engine::Scene& scene, const std::vector<engine::AudioClipPtr>& sounds);
 
 // The segment templates and the map manager that lays them; returns the track's end point.
 engine::GameObject* BuildTrack(engine::Scene& scene, const GameSceneAssets& assets);

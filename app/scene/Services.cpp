@@ -34,14 +34,14 @@ void BuildServices(engine::Scene& scene, const GameSceneAssets& assets) {
   scene.CreateGameObject("NotificationManager")->AddComponent<NuvixLab::NotificationManager>();
 }
 
-SoundManager* BuildSound(engine::Scene& scene) {
+SoundManager* BuildSound(engine::Scene& scene, const std::vector<engine::AudioClipPtr>& sounds) {
   engine::GameObject* soundObject = scene.CreateGameObject("SoundManager");
   auto* sound = soundObject->AddComponent<SoundManager>();
   sound->Audio_BGM = Child(scene, "Audio_BGM", soundObject)->AddComponent<engine::AudioSource>();
   sound->Audio_SFX = Child(scene, "Audio_SFX", soundObject)->AddComponent<engine::AudioSource>();
   sound->Looping_Audio = Child(scene, "Looping_Audio", soundObject)->AddComponent<engine::AudioSource>();
   sound->Booster_Audio = Child(scene, "Booster_Audio", soundObject)->AddComponent<engine::AudioSource>();
-  sound->ResourceSounds = SoundBank::MakeAll();
+  sound->ResourceSounds = sounds.empty() ? SoundBank::MakeAll() : sounds;
   return sound;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "HeadlessRunner.h"
+#include "StageBounds.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -197,31 +198,6 @@ std::vector<json> RunAll(const std::vector<Job>& jobs, int workers, const fs::pa
   return results;
 }
 
-// The computer racers' time bound of each stage, from the stage table of docs/tables.md.
-std::map<int, double> StageBounds(const fs::path& tablesDoc) {
-  std::ifstream in(tablesDoc);
-  std::map<int, double> bounds;
-  std::string line;
-  bool inTable = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("| Stage |", 0) == 0 && line.find("Bound") != std::string::npos) {
-      inTable = true;
-      continue;
-    }
-    if (!inTable) continue;
-    if (line.rfind("|", 0) != 0) break;
-    std::vector<std::string> cells;
-    std::stringstream row(line.substr(1));
-    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
-    if (cells.size() < 2 || cells[0].find("---") != std::string::npos) continue;
-    try {
-      bounds[std::stoi(cells.front())] = std::stod(cells.back());
-    } catch (const std::exception&) {
-    }
-  }
-  return bounds;
-}
-
 std::vector<std::vector<std::string>> ReadTsv(const fs::path& path) {
   std::ifstream in(path);
   std::vector<std::vector<std::string>> rows;
@@ -337,7 +313,7 @@ int main(int argc, char** argv) {
 
   fs::create_directories(out);
   const fs::path root = fs::path(assets).parent_path();
-  const std::map<int, double> bounds = StageBounds(root / "docs" / "tables.md");
+  const std::map<int, double> bounds = ReadStageBounds(root / "docs" / "tables.md");
   const json ratios = FormRatios(fs::path(assets) / "tables");
 
   // Per stage and bot: wins, the player's times, the computer racers' times.

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "GameSession.h"
 #include "InputScript.h"
 #include "Replay.h"
+#include "StartupTimes.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -38,22 +39,19 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // Without vsync a frame lasts at least this long: the loop sleeps the rest, it never spins.
 constexpr auto kMinFrame = std::chrono::microseconds(16667);
+// Off a race (the title, the menus, the pause panel, the result) the player reads and taps:
+// those screens are drawn at 30 frames a second, which looks as smooth for their gentle motion
+// and halves what drawing costs there (a software GL takes most of a core for each 60). The
+// game frames still run at 60 and an input is taken as soon as it comes.
+constexpr auto kCalmFrame = std::chrono::microseconds(33333);
 // After a stall (a dragged window, a debugger) the game does not race to catch up.
 constexpr int kMaxFramesPerDraw = 5;
 
-std::string ReadWhole(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return {};
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The prefs file as one JSON line for a replay ("{}" when there is none yet or it is unreadable:
-// the game then starts from nothing, as it would itself).
-std::string PrefsAsOneLine(const fs::path& file) {
-  const nlohmann::json json = nlohmann::json::parse(ReadWhole(file), nullptr, false);
-  return json.is_object() ? json.dump() : std::string("{}");
+// The preferences a run starts from, as one JSON line for a replay ("{}" for none at all).
+std::string PrefsAsOneLine(const engine::Prefs& prefs) {
+  const nlohmann::json json = nlohmann::json::parse(prefs.Text(), nullptr, false);
+  const auto values = json.find("values");
+  return values == json.end() || values->empty() ? std::string("{}") : json.dump();
 }
 
 struct FrameStats {
@@ -162,6 +160,8 @@ class ScriptPlayer {
 }  // namespace
 
 int RunWindowGame(const WindowGameOptions& options) {
+  StartupTimes startup(options.processStart);
+  startup.Mark("options");
   // The files that steer the run are read first: a bad one is told before any window opens.
   std::optional<Replay> replay;
   std::optional<ScriptPlayer> script;
@@ -176,11 +176,16 @@ int RunWindowGame(const WindowGameOptions& options) {
   const fs::path dataFolder = engine::Prefs::DataFolder();
   // A replay plays on preferences of its own: the player's progress is not touched.
   std::optional<fs::path> prefsPath = options.prefsPath;
+  std::optional<ReplayPrefs> replayPrefs;
   if (replay) {
-    prefsPath = fs::temp_directory_path() / fmt::format("korvane-replay-{}.json", ::getpid());
-    std::ofstream(*prefsPath, std::ios::trunc) << replay->prefsJson << "\n";
+    try {
+      replayPrefs.emplace(replay->prefsJson);
+    } catch (const ReplayError& e) {
+      std::cerr << "korvane: " << e.what() << "\n";
+      return 1;
+    }
+    prefsPath = replayPrefs->File();
   }
-  const fs::path prefsFile = prefsPath.value_or(engine::Prefs::DefaultPath());
 
   engine::WindowOptions windowOptions;
   windowOptions.title = "Korvane";
@@ -191,8 +196,13 @@ int RunWindowGame(const WindowGameOptions& options) {
     windowOptions.height = static_cast<int>(replay->size.y);
   }
   windowOptions.fixedSize = replay || script;
+  // Opening the window is mostly the GL driver being loaded, on one core: the game's data are
+  // read and its sounds synthesised on another meanwhile. They touch no engine.
+  std::future<GameSceneAssets> assets =
+      std::async(std::launch::async, [dir = options.assetsDir] { return GameSceneAssets::Load(dir); });
   std::string problem;
   std::unique_ptr<engine::Window> window = engine::Window::Open(windowOptions, problem);
+  startup.Mark("window and GL context");
   if (!window) {
     std::cerr << "korvane: cannot open the game window: " << problem << "\n"
               << "  (without a display, play races with: korvane --headless)\n";
@@ -208,9 +218,9 @@ int RunWindowGame(const WindowGameOptions& options) {
     std::cerr << "korvane: the renderer could not start (see " << (dataFolder / "korvane.log").string() << ")\n";
     return 1;
   }
+  startup.Mark("renderer");
 
   EventLog events;
-  const std::string startPrefs = options.recordFile ? PrefsAsOneLine(prefsFile) : std::string();
   int exitCode = 0;
   FrameStats stats;
   {
@@ -221,11 +231,16 @@ int RunWindowGame(const WindowGameOptions& options) {
                                        .developerTools = options.developerTools,
                                        .events = options.eventsFile ? &events : nullptr});
     engine::Engine& engine = session.Engine();
+    // Read before the scene wakes, which may already change them.
+    const std::string startPrefs = options.recordFile ? PrefsAsOneLine(engine.GetPrefs()) : std::string();
     engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SdlMixerBackend>());
     engine.Get<engine::Haptics>().UseBackend(engine::MakePlatformHaptics());
+    startup.Mark("sound out and vibration");
     const engine::Vector2 startSize = replay ? replay->size : window->DrawableSize();
     try {
-      session.Build(startSize);
+      GameSceneAssets loaded = assets.get();
+      startup.Mark("waiting for the game data");
+      session.Build(startSize, std::move(loaded), &startup);
     } catch (const std::exception& e) {
       std::cerr << "korvane: " << e.what() << "\n";
       return 1;
@@ -246,6 +261,7 @@ int RunWindowGame(const WindowGameOptions& options) {
     auto last = Clock::now();
     double owed = 0.0;
     bool drewFirst = false;
+    Clock::time_point lastDraw{};
     while (running) {
       const auto frameStart = Clock::now();
       engine::InputEvent event;
@@ -290,14 +306,22 @@ int RunWindowGame(const WindowGameOptions& options) {
         if (session.QuitRequested()) running = false;
       }
       const std::optional<fs::path> shot = script ? script->TakeShot() : std::nullopt;
-      const bool draw = !script || shot || session.Frame() % std::max(1, options.drawEvery) == 0 || !drewFirst;
+      const auto drawInterval = session.Screen() == "InGame" ? kMinFrame : kCalmFrame;
+      // A little early is on time: the wait below wakes about when the interval ends.
+      const bool due = Clock::now() - lastDraw >= drawInterval - std::chrono::milliseconds(2);
+      const bool draw = script ? shot || session.Frame() % std::max(1, options.drawEvery) == 0 || !drewFirst
+                               : due || !drewFirst;
       if (draw) {
         const engine::Vector2 drawable = window->DrawableSize();
         renderer->Draw(engine, static_cast<int>(drawable.x), static_cast<int>(drawable.y));
         if (shot && !renderer->SaveScreenshot(*shot)) exitCode = 1;
         window->Swap();
         const auto frameEnd = Clock::now();
+        lastDraw = frameStart;
         if (!drewFirst) {
+          startup.Mark("first frame");
+          Log::Info(startup.Describe("Start-up to the first frame"));
+          window->StartGamepads();
           drewFirst = true;
           stats.firstFrameMs = Ms(frameEnd - options.processStart);
           stats.firstScreen = session.Screen();
@@ -308,9 +332,11 @@ int RunWindowGame(const WindowGameOptions& options) {
       }
       // A script ends the game once its last command has run (and its last shot is taken).
       if (script && script->Done()) running = false;
-      if (!script) {
-        const auto elapsed = Clock::now() - frameStart;
-        if (elapsed < kMinFrame) std::this_thread::sleep_for(kMinFrame - elapsed);
+      if (!script && running) {
+        // Until the next drawing is due or an input comes; the game frames owed meanwhile run
+        // before that drawing, each on its own fixed step.
+        const auto nextDraw = lastDraw + (session.Screen() == "InGame" ? kMinFrame : kCalmFrame);
+        window->WaitForEvent(std::max(nextDraw, frameStart + std::chrono::milliseconds(1)) - Clock::now());
       }
     }
     if (script && script->Failed()) exitCode = 1;
@@ -335,10 +361,6 @@ int RunWindowGame(const WindowGameOptions& options) {
     }
   }
   if (options.frameStatsFile) stats.Write(*options.frameStatsFile, window->HasVsync(), window->GlVersion());
-  if (replay) {
-    std::error_code ec;
-    fs::remove(*prefsPath, ec);
-  }
   return exitCode;
 }
 

@@ -6,10 +6,17 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 
 namespace engine {
 namespace {
+
+// Lines may come from a worker thread (the assets read while the window opens).
+std::mutex& CapturesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::vector<LogCapture*>& Captures() {
   static std::vector<LogCapture*> captures;
@@ -28,8 +35,11 @@ std::shared_ptr<spdlog::logger>& Logger() {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-  for (LogCapture* c : Captures())
-    if (level == LogLevel::Error || c->keep_ == LogCapture::Keep::All) c->lines_.push_back({level, std::string(text)});
+  {
+    const std::lock_guard lock(CapturesMutex());
+    for (LogCapture* c : Captures())
+      if (level == LogLevel::Error || c->keep_ == LogCapture::Keep::All) c->lines_.push_back({level, std::string(text)});
+  }
   auto& logger = Logger();
   logger->log(level == LogLevel::Error ? spdlog::level::err : spdlog::level::info, "{}", text);
   if (level == LogLevel::Error) logger->flush();
@@ -61,8 +71,12 @@ void Log::InitForTests() {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-LogCapture::LogCapture(Keep keep) : keep_(keep) { Captures().push_back(this); }
+LogCapture::LogCapture(Keep keep) : keep_(keep) {
+  const std::lock_guard lock(CapturesMutex());
+  Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
+  const std::lock_guard lock(CapturesMutex());
   auto& c = Captures();
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }

@@ -537,6 +537,8 @@ bool Prefs::KeepMistypedCopy(const fs::path& target) {
   return true;
 }
 
+std::string Prefs::Text() const { return Serialize(values_); }
+
 bool Prefs::Save() {
   if (!dirty_) return true;
   std::string problem;

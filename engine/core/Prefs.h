@@ -47,6 +47,8 @@ class Prefs {
   // says how many failed.
   bool Save();
   bool IsDirty() const { return dirty_; }
+  // What the file would hold if it were saved now (the values in memory).
+  std::string Text() const;
 
   std::filesystem::path BackupPath() const;
 

@@ -1,4 +1,5 @@
 #include "HeadlessRunner.h"
+#include "StageBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -277,26 +278,9 @@ TEST(HeadlessBots, PlayerLikeBotsAreDeterministicPerSeedAndDifferAcrossSeeds) {
   for (std::uint32_t seed = 1; seed <= 3; ++seed) EXPECT_FALSE(run(BotStrategy::BestForm, seed).second);
 }
 
-// The bound of every stage, from the stage table of docs/tables.md (its last column).
+// The bound of every stage, from the stage table of docs/tables.md.
 std::map<int, double> StageBounds() {
-  std::ifstream in(std::filesystem::path(KORVANE_ASSETS_DIR).parent_path() / "docs" / "tables.md");
-  std::map<int, double> bounds;
-  std::string line;
-  bool inTable = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("| Stage |", 0) == 0 && line.find("Bound") != std::string::npos) {
-      inTable = true;
-      continue;
-    }
-    if (!inTable) continue;
-    if (line.rfind("|", 0) != 0) break;
-    std::vector<std::string> cells;
-    std::stringstream row(line.substr(1));
-    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
-    if (cells.size() < 2 || cells[0].find("---") != std::string::npos) continue;
-    bounds[std::stoi(cells.front())] = std::stod(cells.back());
-  }
-  return bounds;
+  return ReadStageBounds(std::filesystem::path(KORVANE_ASSETS_DIR).parent_path() / "docs" / "tables.md");
 }
 
 TEST(HeadlessBots, EveryShippedStageHasABound) {

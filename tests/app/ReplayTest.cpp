@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "EventLog.h"
 #include "InputScript.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "support/ScopedEnv.h"
 
 using namespace Korvane;
 using ::testing::HasSubstr;
@@ -17,6 +24,21 @@ using ::testing::HasSubstr;
 namespace {
 
 using T = engine::InputEvent::Type;
+
+// The temporary folder of this process, for a test: empty, and removed after.
+struct TempFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() / fmt::format("korvane-replay-test-{}", ::getpid());
+  std::optional<ScopedEnv> env;
+  TempFolder() {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    env.emplace("TMPDIR", path.c_str());
+  }
+  ~TempFolder() {
+    env.reset();
+    std::filesystem::remove_all(path);
+  }
+};
 
 TEST(Replay, WritesAndReadsBackEveryKindOfInput) {
   Replay replay;
@@ -81,7 +103,10 @@ TEST(Replay, ABadFileIsToldByItsNameAndLine) {
       {"korvane-replay 7\n", "r.replay:1: replay version \"7\""},
       {"korvane-replay 1\nseed -1\n", "r.replay:2: \"seed\" takes one whole number"},
       {"korvane-replay 1\n# a comment\nsize 0 960\n", "r.replay:3: \"size\" takes"},
-      {"korvane-replay 1\nprefs [1]\n", "r.replay:2: \"prefs\" takes the preferences as one JSON object"},
+      {"korvane-replay 1\nprefs [1]\n", "r.replay:2: \"prefs\" takes the preferences file as one JSON object"},
+      // Bare values are not a preferences file: the store would refuse them once the run began.
+      {"korvane-replay 1\nprefs {\"WaveNumber\":2}\n", "r.replay:2: \"prefs\" takes the preferences file"},
+      {"korvane-replay 1\nprefs {\"version\":1,\"values\":3}\n", "r.replay:2: \"prefs\" takes the preferences file"},
       {"korvane-replay 1\n5 key Space\n3 key Space\n", "r.replay:3: frame 3 comes after frame 5"},
       {"korvane-replay 1\n5 down 1 2\n", "r.replay:2: \"down\" takes X Y POINTER"},
       {"korvane-replay 1\n5 key Tab\n", "r.replay:2: \"key\" takes a key name, not \"Tab\""},
@@ -102,8 +127,8 @@ TEST(Replay, ABadFileIsToldByItsNameAndLine) {
       {"korvane-replay 1\n5184001 end\n", "r.replay:2: frame \"5184001\" is past the last"},
       {"korvane-replay 1\n99999999999999999999 end\n", "r.replay:2: frame \"99999999999999999999\" is past"},
       // Nesting that would exhaust the stack is told with its place in the line.
-      {"korvane-replay 1\nprefs " + std::string(100000, '[') + "\n", "r.replay:2: \"prefs\" takes the preferences as one JSON object (line 1, column"},
-      {"korvane-replay 1\nprefs {\"a\":1e400}\n", "r.replay:2: \"prefs\" takes the preferences"},
+      {"korvane-replay 1\nprefs " + std::string(100000, '[') + "\n", "r.replay:2: \"prefs\" takes the preferences file as one JSON object ({\"values\":{...},\"version\":1}), or {} for none (line 1, column"},
+      {"korvane-replay 1\nprefs {\"a\":1e400}\n", "r.replay:2: \"prefs\" takes the preferences file"},
       // Lines end with \n, \r\n or a lone \r; a word from the file is shown quoted and short.
       {"korvane-replay 1\rseed x\r", "r.replay:2: \"seed\" takes"},
       {"korvane-replay 1\r\n\r\n5 jump\r\n", "r.replay:3: unknown input \"jump\""},
@@ -183,6 +208,54 @@ TEST(Replay, PlayingItTwiceWithoutAWindowGivesTheSameEvents) {
   EXPECT_THAT(all, HasSubstr("\"paused\""));
   EXPECT_THAT(all, HasSubstr("\"resumed\""));
   EXPECT_THAT(all, HasSubstr("\"quit\""));
+}
+
+// A run recorded from no progress at all says "prefs {}"; one from progress, the preferences
+// file. Both play back without a word from the preferences store, from that progress, and leave
+// nothing behind in the temporary folder.
+TEST(Replay, ItsPreferencesPlayBackAsRecordedAndLeaveNothingBehind) {
+  struct Case {
+    const char* prefs;
+    int stageAtQuit;  // WaveNumber, counted from 0
+  };
+  const Case cases[] = {{"{}", 0}, {R"({"values":{"WaveNumber":{"int":4}},"version":1})", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    const Replay replay = Replay::Parse(
+        fmt::format("korvane-replay 1\nseed 2\nsize 540 960\nprefs {}\n30 key Enter\n60 end\n", c.prefs), "r.replay");
+    const TempFolder temp;
+    EventLog events;
+    engine::LogCapture errors(engine::LogCapture::Keep::Errors);
+    PlayReplayHeadless(replay, KORVANE_ASSETS_DIR, &events);
+    EXPECT_THAT(errors.Errors(), ::testing::IsEmpty());
+    ASSERT_FALSE(events.Lines().empty());
+    const nlohmann::json quit = nlohmann::json::parse(events.Lines().back());
+    EXPECT_EQ(quit["event"], "quit");
+    EXPECT_EQ(quit["WaveNumber"], c.stageAtQuit);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path));
+  }
+}
+
+TEST(Replay, ItsPreferencesFolderHoldsTheFileOnlyWhenThereIsProgress) {
+  std::filesystem::path folder;
+  {
+    const ReplayPrefs none("{}");
+    folder = none.File().parent_path();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_FALSE(std::filesystem::exists(none.File()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  {
+    const ReplayPrefs some(R"({"values":{},"version":1})");
+    folder = some.File().parent_path();
+    engine::LogCapture errors(engine::LogCapture::Keep::Errors);
+    EXPECT_TRUE(std::filesystem::exists(some.File()));
+    engine::Prefs store(some.File());
+    EXPECT_THAT(errors.Errors(), ::testing::IsEmpty());
+    // What a run writes beside the preferences goes with them.
+    std::ofstream(folder / "prefs.json.backup") << "x";
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {

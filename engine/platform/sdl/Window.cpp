@@ -123,6 +123,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool vsync = false;
   bool minimized = false;
+  bool gamepads = false;
   // The last windowed geometry, kept while fullscreen so that it is what is remembered.
   WindowState windowed;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -132,7 +133,8 @@ struct Window::Impl {
     for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   Vector2 Drawable() const {
@@ -308,7 +310,7 @@ struct Window::Impl {
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = fmt::format("no video: {}", SDL_GetError());
     return nullptr;
   }
@@ -317,7 +319,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = fmt::format("no display to show the window on (SDL found only its \"{}\" video driver)", driver);
     return nullptr;
   }
@@ -365,8 +367,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   impl->vsync = SDL_GL_SetSwapInterval(1) == 0;
   impl->NoteWindowed();
   if (state && state->fullscreen) impl->SetFullscreen(true);
-  // Pads already plugged in arrive as "added" events on the first Poll.
   return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+void Window::StartGamepads() {
+  if (impl_->gamepads) return;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Error(fmt::format("Game controllers cannot be used: {}", SDL_GetError()));
+    return;
+  }
+  impl_->gamepads = true;
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -380,6 +390,12 @@ bool Window::Poll(InputEvent& event) {
     if (impl_->Translate(e, event)) return true;
   }
   return false;
+}
+
+void Window::WaitForEvent(std::chrono::steady_clock::duration most) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(most).count();
+  if (ms <= 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, 1000)));
 }
 
 Vector2 Window::DrawableSize() const { return impl_->Drawable(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,8 +35,14 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Game controllers are looked for from now on (a search of the devices that the first frame
+  // need not wait for); those already plugged in arrive as "added" events on the next Poll.
+  void StartGamepads();
+
   // The next event, false when there is none waiting.
   bool Poll(InputEvent& event);
+  // Sleeps until an event is waiting or the time is up (at once when it is not positive).
+  void WaitForEvent(std::chrono::steady_clock::duration most);
 
   // The GL drawable in pixels (larger than the window on a high-DPI screen).
   Vector2 DrawableSize() const;

@@ -26,12 +26,13 @@ layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aShape;
 layout(location = 6) in vec4 aFill;
+// What is the same all over a quad is not interpolated (flat): less work for each pixel.
 out vec2 vLocal;
-out vec2 vSize;
+flat out vec2 vSize;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-out vec4 vFill;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vFill;
 void main() {
   vLocal = aLocal;
   vSize = aSize;
@@ -46,15 +47,19 @@ void main() {
 // vShape: x 0 shape, 1 textured; y corner radius and z edge softness, in pixels.
 // vFill: amount, method (0 none, 1 horizontal, 2 vertical, 3 radial 90, 4 radial 180, 5 radial
 // 360), origin, clockwise.
+// Software GL runs every branch of a shader for every pixel, so the body is built three ways
+// (UiRenderer::Kind): glyphs and icons only sample the atlas, shapes only work out their rounded
+// outline, and only a partly filled image pays for the fill's arithmetic.
 constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
-in vec2 vSize;
+flat in vec2 vSize;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vFill;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vFill;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
+#if FILLED
 const float PI = 3.14159265;
 float Shown() {
   float amount = vFill.x;
@@ -85,20 +90,32 @@ float Shown() {
   if (method != 5 && angle > sweep + 0.001) angle = angle - 2.0 * PI < 0.0 ? angle : 0.0;
   return angle <= amount * sweep ? 1.0 : 0.0;
 }
+#endif
+float Outline() {
+  vec2 halfSize = vSize * 0.5;
+  vec2 p = abs((vLocal - 0.5) * vSize);
+  float r = min(vShape.y, min(halfSize.x, halfSize.y));
+  vec2 q = p - halfSize + vec2(r);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float soft = max(vShape.z, 1.0);
+  return clamp(0.5 - d / soft, 0.0, 1.0);
+}
 void main() {
   vec4 color = vColor;
+#if TEXTURED
+  color *= texture(uAtlas, vUv);
+#elif SHAPED
+  color.a *= Outline();
+#else
   if (vShape.x > 0.5) {
     color *= texture(uAtlas, vUv);
   } else {
-    vec2 halfSize = vSize * 0.5;
-    vec2 p = abs((vLocal - 0.5) * vSize);
-    float r = min(vShape.y, min(halfSize.x, halfSize.y));
-    vec2 q = p - halfSize + vec2(r);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float soft = max(vShape.z, 1.0);
-    color.a *= clamp(0.5 - d / soft, 0.0, 1.0);
+    color.a *= Outline();
   }
+#endif
+#if FILLED
   color.a *= Shown();
+#endif
   if (color.a <= 0.002) discard;
   fragColor = color;
 }
@@ -142,11 +159,22 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
     error = e.what();
     return false;
   }
-  program_ = Program(gles, kUiVertex, kUiFragment);
-  if (!program_.Id()) {
-    error = "UI shader: " + program_.Error();
-    return false;
+  static constexpr const char* kDefines[kKindCount] = {
+      "#define TEXTURED 1\n#define SHAPED 0\n#define FILLED 0\n",
+      "#define TEXTURED 0\n#define SHAPED 1\n#define FILLED 0\n",
+      "#define TEXTURED 0\n#define SHAPED 0\n#define FILLED 1\n",
+  };
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    Program& program = programs_[static_cast<std::size_t>(kind)];
+    program = Program(gles, kUiVertex, std::string(kDefines[kind]) + kUiFragment);
+    if (!program.Id()) {
+      error = "UI shader: " + program.Error();
+      return false;
+    }
+    glUseProgram(program.Id());
+    glUniform1i(program.Uniform("uAtlas"), 0);
   }
+  glUseProgram(0);
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;
@@ -177,11 +205,13 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
   AddToAtlas(4, 4, white.data(), white_);
-  for (std::string_view icon : SpriteManifest::IconNames()) {
-    const std::vector<std::uint8_t> pixels = PaintIcon(icon, kIconSize);
-    Region region{};
-    if (!pixels.empty() && AddToAtlas(kIconSize, kIconSize, pixels.data(), region)) icons_[std::string(icon)] = region;
-  }
+  // Painting the icons is pure arithmetic: a worker does it while the rest of the game starts,
+  // and the first frame puts them in the atlas.
+  paintedIcons_ = std::async(std::launch::async, [] {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> icons;
+    for (std::string_view icon : SpriteManifest::IconNames()) icons.emplace_back(icon, PaintIcon(icon, kIconSize));
+    return icons;
+  });
 
   glGenVertexArrays(1, &array_);
   glGenBuffers(1, &buffer_);
@@ -200,6 +230,7 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   attribute(6, 4, GL_FLOAT, false, offsetof(Vertex, fillAmount));
   glBindVertexArray(0);
   vertices_.reserve(6 * 2048);
+  runs_.reserve(512);
   items_.reserve(512);
   codePoints_.reserve(256);
   lines_.reserve(16);
@@ -321,6 +352,11 @@ void UiRenderer::Quad(const std::array<Vector2, 4>& px, const Color& color, floa
     v.fillOrigin = origin;
     v.fillClockwise = clockwise;
   }
+  // Nothing of a clear quad would be drawn: the shaders discard it pixel by pixel.
+  if (corner[0].rgba[3] == 0) return;
+  const Kind kind = fillAmount < 1.0f && method > 0.0f ? Kind::Filled : mode > 0.5f ? Kind::Textured : Kind::Shape;
+  if (runs_.empty() || runs_.back().kind != kind) runs_.push_back({kind, vertices_.size(), 0});
+  runs_.back().count += 6;
   for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corner[i]);
 }
 
@@ -471,10 +507,20 @@ void UiRenderer::DrawText(const Text& text, const std::array<Vector2, 4>& px, co
   }
 }
 
+void UiRenderer::UploadIcons() {
+  if (!paintedIcons_.valid()) return;
+  for (const auto& [icon, pixels] : paintedIcons_.get()) {
+    Region region{};
+    if (!pixels.empty() && AddToAtlas(kIconSize, kIconSize, pixels.data(), region)) icons_[icon] = region;
+  }
+}
+
 void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH) {
+  UploadIcons();
   items_ = BuildDrawList(scene);
   if (items_.empty()) return;
   vertices_.clear();
+  runs_.clear();
   for (const UIDrawItem& item : items_) {
     const Canvas& canvas = *item.canvas;
     const Vector2 window = canvas.WindowSize();
@@ -513,10 +559,8 @@ void UiRenderer::Flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.Id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glUniform1i(program_.Uniform("uAtlas"), 0);
   glBindVertexArray(array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (vertices_.size() > bufferCapacity_) {
@@ -524,7 +568,10 @@ void UiRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (const Run& run : runs_) {
+    glUseProgram(programs_[static_cast<std::size_t>(run.kind)].Id());
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

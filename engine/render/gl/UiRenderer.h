@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -71,9 +72,21 @@ class UiRenderer {
                  bool isShadow);
   void DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 offset);
   void Flush();
+  // Puts the icons painted by the worker Init started into the atlas (the first time only).
+  void UploadIcons();
+
+  // The shader a quad is drawn with: atlas only, rounded shape only, or either with a fill.
+  enum class Kind : std::uint8_t { Textured, Shape, Filled };
+  static constexpr int kKindCount = 3;
+  // Quads of one kind in a row, drawn by one call.
+  struct Run {
+    Kind kind;
+    std::size_t first, count;
+  };
 
   SpriteManifest manifest_;
-  Program program_;
+  std::array<Program, kKindCount> programs_;
+  std::vector<Run> runs_;
   GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
   std::size_t bufferCapacity_ = 0;
   std::vector<Vertex> vertices_;
@@ -84,6 +97,7 @@ class UiRenderer {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   Region white_{};
   std::unordered_map<std::string, Region> icons_;
+  std::future<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> paintedIcons_;
   std::vector<FontSet> fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::unordered_set<std::string> reported_;

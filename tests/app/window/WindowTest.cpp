@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct WindowTest : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("korvane-window-" + std::to_string(::getpid()) + "-" +
@@ -185,6 +186,9 @@ TEST_F(WindowTest, ARecordedRaceReplaysEventForEventWithAndWithoutTheWindow) {
                                 "--draw-every 30 --record " + replay.string());
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   EXPECT_THAT(ReadText(replay), HasSubstr("korvane-replay 1"));
+  // The run began from no progress at all, and its replays begin from the same without a word.
+  EXPECT_THAT(ReadText(replay), HasSubstr("\nprefs {}\n"));
+  EXPECT_THAT(recorded.output, Not(HasSubstr("[error]")));
   const std::string live = ReadText(dir / "events.jsonl");
   ASSERT_THAT(live, HasSubstr("\"InGame\""));
 
@@ -193,12 +197,14 @@ TEST_F(WindowTest, ARecordedRaceReplaysEventForEventWithAndWithoutTheWindow) {
       RunGame(display, dir / "data", "--headless --replay " + replay.string() + " --events " + headlessEvents.string());
   ASSERT_EQ(headless.status, 0) << headless.output;
   EXPECT_EQ(ReadText(headlessEvents), live);
+  EXPECT_THAT(headless.output, Not(HasSubstr("[error]")));
 
   const fs::path windowEvents = dir / "window.jsonl";
   const GameRun window =
       RunGame(display, dir / "data", "--replay " + replay.string() + " --events " + windowEvents.string());
   ASSERT_EQ(window.status, 0) << window.output;
   EXPECT_EQ(ReadText(windowEvents), live);
+  EXPECT_THAT(window.output, Not(HasSubstr("[error]")));
 }
 
 TEST_F(WindowTest, ABadReplayOrScriptIsToldByFileAndLine) {

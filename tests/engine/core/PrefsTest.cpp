@@ -203,6 +203,19 @@ TEST_F(PrefsTest, FileIsReadableJsonWithShortestFloatsAndRawUtf8) {
   EXPECT_EQ(doc.at("values").at("Driver"), nlohmann::json({{"string", "김하늘"}}));
 }
 
+// What a replay records as the progress it starts from: the values in memory, saved or not.
+TEST_F(PrefsTest, TextIsWhatASaveWouldWrite) {
+  Prefs prefs(path_);
+  prefs.SetInt("WaveNumber", 3);
+  prefs.SetString("Driver", "김하늘");
+  const std::string unsaved = prefs.Text();
+  EXPECT_THAT(unsaved, HasSubstr("\"WaveNumber\": {\"int\":3}"));
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(unsaved, ReadBytes(path_));
+  prefs.DeleteKey("WaveNumber");
+  EXPECT_THAT(prefs.Text(), Not(HasSubstr("WaveNumber")));
+}
+
 TEST_F(PrefsTest, MissingKeysGiveTheDefault) {
   Prefs prefs(path_);
   EXPECT_EQ(prefs.GetInt("nothing"), 0);

@@ -1,0 +1,135 @@
+#include "BotPlanner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "data/TableAssets.h"
+#include "data/TableManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "support/TempPrefs.h"
+#include "ui/UIManager.h"
+
+namespace Korvane {
+namespace {
+
+constexpr int kHuman = static_cast<int>(TransformerType::HUMAN);
+constexpr int kCar = static_cast<int>(TransformerType::CAR);
+constexpr int kBike = static_cast<int>(TransformerType::BIKE);
+constexpr int kDestroyer = static_cast<int>(TransformerType::DESTROYER);
+constexpr int kHelicopter = static_cast<int>(TransformerType::HELICOPTER);
+constexpr int kFlying = static_cast<int>(TransformerType::FLYING);
+
+// The shipped tables in a scene of their own.
+struct ShippedTables {
+  TempPrefs prefs{"korvane-planner"};
+  engine::Engine engine{{.prefsPath = prefs.path}};
+  TableManager* tables = nullptr;
+  ShippedTables() {
+    const TableAssets assets = LoadTableAssets(std::filesystem::path(KORVANE_ASSETS_DIR) / "tables");
+    engine.GetScene().Load([&](engine::Scene& s) {
+      s.CreateGameObject("UIManager")->AddComponent<UIManager>();
+      tables = s.CreateGameObject("TableManager")->AddComponent<TableManager>();
+      assets.AssignTo(*tables);
+    });
+    engine::LogCapture quiet;  // a scene of tables alone: the UI manager misses its screens
+    engine.Step(0.0f);
+  }
+};
+
+LaneTrack RoadWith(std::vector<float> flyingZones, std::vector<LaneTrack::Barrier> barriers) {
+  LaneTrack lane;
+  lane.terrains = {{0.0f, 2000.0f, MapEventType::ROAD}};
+  lane.flyingZones = std::move(flyingZones);
+  lane.barriers = std::move(barriers);
+  return lane;
+}
+
+PlanState Racing(float z, float v, int button, int form) {
+  PlanState s;
+  s.z = z;
+  s.v = v;
+  s.selected = button;
+  s.form = form;
+  return s;
+}
+
+TEST(BotPlanner, TheFlyingCraftIsTimedToBeInChargeJustBeforeTheZone) {
+  ShippedTables shipped;
+  const float zone = 127.0f;
+  const LaneTrack lane = RoadWith({zone}, {});
+  PlanRules rules;
+  rules.forms = {kCar, kFlying, kBike};
+  const BotPlanner planner(*shipped.tables, lane, rules);
+
+  // A morph completing in the air stops the climb, one completing long before the zone puts the
+  // craft on the road at its low cap: just before is what flies furthest.
+  const float early = rules.morphTime * 34.0f;
+  const float justBefore = planner.Rollout(Racing(zone - early - 1.0f, 34.0f, 0, kCar), 1);
+  EXPECT_GT(justBefore, planner.Rollout(Racing(zone - early + 4.0f, 34.0f, 0, kCar), 1) + 20.0f);
+  EXPECT_GT(justBefore, planner.Rollout(Racing(zone - early - 20.0f, 34.0f, 0, kCar), 1) + 20.0f);
+
+  // Looking every frame from far before the ramp, the press comes at the last moment that still
+  // has the craft in charge at the zone.
+  std::optional<float> pressedAt;
+  for (float z = 40.0f; z < zone && !pressedAt; z += 34.0f * 0.02f)
+    if (const auto button = planner.Choose(Racing(z, 34.0f, 0, kCar))) {
+      EXPECT_EQ(*button, 1) << "at z " << z;
+      pressedAt = z;
+    }
+  ASSERT_TRUE(pressedAt.has_value()) << "the planner never takes the flying craft";
+  const float completesAt = *pressedAt + early;
+  EXPECT_LE(completesAt, zone);
+  EXPECT_GE(completesAt, zone - 3.0f);
+}
+
+// A racer held at a barrier with the form that crosses it on a free button presses it at once,
+// rather than putting the press off from one look to the next.
+TEST(BotPlanner, AtABarrierTheFormThatCrossesItIsPressedAtOnce) {
+  struct Case {
+    const char* name;
+    bool wall;
+    std::array<int, 3> forms;
+    int expected;
+  };
+  const Case cases[] = {
+      {"a block, the destroyer offered", false, {kCar, kDestroyer, kBike}, 1},
+      {"a block, only the helicopter", false, {kCar, kBike, kHelicopter}, 2},
+      {"a wall", true, {kCar, kHuman, kHelicopter}, 2},
+  };
+  ShippedTables shipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float face = 174.0f;
+    const LaneTrack lane = RoadWith({}, {{face - 9.0f, face, face + 3.0f, c.wall}});
+    PlanRules rules;
+    rules.forms = c.forms;
+    const BotPlanner planner(*shipped.tables, lane, rules);
+    const PlanState parked = Racing(face + 0.2f, 0.0f, 0, kCar);
+    EXPECT_EQ(planner.Choose(parked), std::optional<int>(c.expected));
+    EXPECT_GT(planner.Rollout(parked, c.expected), 30.0f) << "through or over it within the horizon";
+  }
+}
+
+TEST(BotPlanner, AHelicopterOverTheWallsFaceGoesOnInTheCar) {
+  ShippedTables shipped;
+  const float face = 77.0f;
+  const LaneTrack lane = RoadWith({}, {{56.0f, face, face + 8.0f, true}});
+  PlanRules rules;
+  rules.forms = {kCar, kHuman, kHelicopter};
+  const BotPlanner planner(*shipped.tables, lane, rules);
+  PlanState over = Racing(face + 3.0f, 12.0f, 0, kHelicopter);
+  over.morphingTo = 0;
+  over.morphLeft = 0.2f;
+  over.lockLeft = {0.0f, 0.0f, rules.coolTime};
+  // Ten seconds, mostly at the car's cap.
+  EXPECT_GT(planner.Rollout(over, std::nullopt), 250.0f);
+}
+
+}  // namespace
+}  // namespace Korvane
