@@ -344,6 +344,7 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
     }
     rules.lead = style_.lead;
     rules.reaction = style_.reaction + style_.reactionSpread * 0.5f;
+    rules.flyingSafety = style_.reactionSpread * 0.5f;
     rules.allowFlying = style_.usesFlying;
     planner_.emplace(*tables, lane_, rules);
   }

@@ -117,7 +117,7 @@ std::optional<int> BotPlanner::Habit(const PlanState& s) const {
     // before it; a late press still helps while the racer is in the air.
     const float v = std::max(s.v, 2.0f);
     for (float zone : track_.flyingZones)
-      if (const float early = zone - s.z - v * (rules_.morphTime + rules_.reaction);
+      if (const float early = zone - v * rules_.flyingSafety - s.z - v * (rules_.morphTime + rules_.reaction);
           early <= v * kHabitEvery + kFlyingMargin && early > -v * (rules_.morphTime + kLateFlyingPress))
         return press(kFlying);
   }
@@ -181,8 +181,11 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
     if (s.form == kHelicopter) heliTime += kStep;
     if (const auto terrain = track_.TerrainAt(s.z + 1.0f)) s.terrain = *terrain;
     if (!s.airborne)
-      for (float zone : track_.flyingZones)
-        if (zone >= s.z && zone < s.z + std::max(s.v, 1.0f) * kStep + 1.0f) TakeOff(s);
+      for (const float zone : track_.flyingZones)
+        // A bot unsure of its timing plays as if the zone came that much sooner.
+        if (const float at = zone - std::max(s.v, 1.0f) * rules_.flyingSafety;
+            at >= s.z && at < s.z + std::max(s.v, 1.0f) * kStep + 1.0f)
+          TakeOff(s);
     Fly(s, kStep);
     const float cap = Cap(s.form, s.terrain, s.airborne);
     if (s.v < cap) {

@@ -60,6 +60,9 @@ struct PlanRules {
   // The bot's own delay from a decision to its tap, on average (what it makes up for by
   // deciding early).
   float reaction = 0.0f;
+  // Seconds of safety a bot unsure of its reaction keeps before a flying zone: a flying craft
+  // that comes into charge in the air loses most of its glide.
+  float flyingSafety = 0.0f;
   // Takes the flying craft at flying zones.
   bool allowFlying = true;
 };

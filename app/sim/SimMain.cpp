@@ -25,6 +25,8 @@
 #include "HeadlessRunner.h"
 #include "StageBounds.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "race/GameManager.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -37,6 +39,7 @@ struct Job {
   std::string bot;
   int stage = 1;
   std::uint32_t seed = 1;
+  int level = 1;  // the sweep's upgrade level of both abilities
 };
 
 BotStrategy StrategyNamed(const std::string& name) {
@@ -73,6 +76,12 @@ json RunJob(const Job& job, const fs::path& assets, int maxRaces) {
     options.stage = job.stage;
     options.meta.buy = UpgradeRule::None;
     options.meta.multiplierEvery = 0;
+    if (job.level > 1) {
+      engine::Prefs progress(prefs);
+      progress.SetInt(GameManager::kBoosterLevelKey, job.level);
+      progress.SetInt(GameManager::kCoolTimeLevelKey, job.level);
+      if (!progress.Save()) throw std::runtime_error("cannot write " + prefs.string());
+    }
   } else {
     // A whole career from stage 1, buying by the bots' documented rule.
     options.races = maxRaces;
@@ -266,7 +275,7 @@ int main(int argc, char** argv) {
   std::string assets = KORVANE_DEFAULT_ASSETS, out = "sim-report", bots = "best,good,casual,never",
               careerBots = "good,casual,best";
   int jobsCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  int seeds = 20, careers = 8, maxRaces = 150, firstStage = 1, lastStage = 30;
+  int seeds = 20, careers = 8, maxRaces = 150, firstStage = 1, lastStage = 30, level = 1;
   std::uint32_t seed = 1;
   bool table = false, charts = true;
   app.add_option("--assets", assets, "The game's assets folder")->check(CLI::ExistingDirectory);
@@ -279,6 +288,8 @@ int main(int argc, char** argv) {
   app.add_option("--career-bots", careerBots, "The careers' bots, comma-separated");
   app.add_option("--first-stage", firstStage, "The sweep's first stage")->check(CLI::Range(1, 30));
   app.add_option("--last-stage", lastStage, "The sweep's last stage and the careers' goal")->check(CLI::Range(1, 30));
+  app.add_option("--level", level, "The sweep's upgrade level of both abilities (default 1, the starting level)")
+      ->check(CLI::Range(1, 20));
   app.add_option("--seed", seed, "The first seed; job k uses seed + k within its stage and bot (default 1)");
   app.add_flag("--table", table, "Print a text summary to the terminal");
   app.add_flag("!--no-charts", charts, "Skip drawing the charts (gnuplot)");
@@ -296,7 +307,7 @@ int main(int argc, char** argv) {
   const auto careerBotList = split(careerBots);
   for (int stage = firstStage; stage <= lastStage; ++stage)
     for (const std::string& bot : sweepBots)
-      for (int k = 0; k < seeds; ++k) jobs.push_back({"sweep", bot, stage, seed + static_cast<std::uint32_t>(k)});
+      for (int k = 0; k < seeds; ++k) jobs.push_back({"sweep", bot, stage, seed + static_cast<std::uint32_t>(k), level});
   for (const std::string& bot : careerBotList)
     for (int k = 0; k < careers; ++k) jobs.push_back({"career", bot, lastStage, seed + static_cast<std::uint32_t>(k)});
   // The long careers first, so that no worker is left with one at the end.

@@ -57,13 +57,13 @@ TEST(SegmentCrossing, AStageWithoutAFormForOneOfItsSegmentsIsReportedOnItsLine) 
     const char* expected;  // "FILE:LINE: message", FILE relative to the copy
   };
   const Case cases[] = {
-      // Stage 14 (line 16) has its walls at entries 3 and 12; the centre button offered the helicopter.
+      // Stage 14 (line 16) has its walls at entries 4 and 13; the centre button offered the helicopter.
       {"tables/Table_Map_Wave.tsv", "14\t14\t1\t7\t2", "14\t14\t1\t0\t2",
-       "tables/Table_Map_Wave.tsv:16: WAVE 14: only the helicopter gets over the wall of entries 3 (WALL_UP), 12 (WALL_DOWN), "
+       "tables/Table_Map_Wave.tsv:16: WAVE 14: only the helicopter gets over the wall of entries 4 (WALL_UP), 13 (WALL_DOWN), "
        "and no button offers HELICOPTER (7): the stage offers CAR, HUMAN, BIKE"},
       {"tables/Table_Map_Wave.tsv", "16\t16\t1\t6\t2", "16\t16\t1\t0\t2",
        "tables/Table_Map_Wave.tsv:18: WAVE 16: only the destroyer breaks, and the helicopter flies over, the obstacles of "
-       "entries 3 (ROAD_OBSTACLE_1), 7 (ROAD_OBSTACLE_2), 13 (ROAD_OBSTACLE_3), and no button offers DESTROYER (6) or "
+       "entries 4 (ROAD_OBSTACLE_1), 9 (ROAD_OBSTACLE_2), 13 (ROAD_OBSTACLE_3), and no button offers DESTROYER (6) or "
        "HELICOPTER (7): the stage offers CAR, HUMAN, BIKE"},
       // No car, bike or off-road vehicle can move on off-road terrain: stage 3 offers just those.
       {"tables/Table_Map_Event_Type.tsv", "3\tOffRoad\t2\t7.0\t10.0\t12.0\t28.0", "3\tOffRoad\t2\t7.0\t0\t0\t0",

@@ -152,7 +152,7 @@ void DecodeUtf8(const std::string& text, std::u32string& out) {
 
 }  // namespace
 
-bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::string& error) {
+bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize) {
   try {
     manifest_ = SpriteManifest::Load(assetsDir / "ui" / "manifest.json");
   } catch (const ManifestError& e) {
@@ -196,13 +196,8 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
     fonts_.push_back(std::move(set));
   }
 
-  glGenTextures(1, &atlas_);
-  glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlasSize_ = std::clamp(firstAtlasSize, 64, kMaxAtlasSize);
+  atlas_ = MakeAtlasTexture(atlasSize_);
   const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
   AddToAtlas(4, 4, white.data(), white_);
   // Painting the icons is pure arithmetic: a worker does it while the rest of the game starts,
@@ -246,19 +241,78 @@ UiRenderer::~UiRenderer() {
   if (array_) glDeleteVertexArrays(1, &array_);
 }
 
+GLuint UiRenderer::MakeAtlasTexture(int size) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  // Cleared, so that the clear border round each picture is clear indeed.
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+bool UiRenderer::GrowAtlas() {
+  if (atlasSize_ >= kMaxAtlasSize) return false;
+  const int old = atlasSize_, size = old * 2;
+  const GLuint bigger = MakeAtlasTexture(size);
+  // The old pictures keep their places in the top left quarter of the new texture.
+  GLint readFramebuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glBindTexture(GL_TEXTURE_2D, bigger);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, old, old);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+  glDeleteFramebuffers(1, &framebuffer);
+  if (!complete) {
+    glDeleteTextures(1, &bigger);
+    return false;
+  }
+  glDeleteTextures(1, &atlas_);
+  atlas_ = bigger;
+  atlasSize_ = size;
+  // Every place in the atlas, those of this frame's quads too, is now half as far across.
+  const auto halve = [](Region& r) {
+    r.u0 *= 0.5f, r.v0 *= 0.5f, r.u1 *= 0.5f, r.v1 *= 0.5f;
+  };
+  halve(white_);
+  for (auto& [name, region] : icons_) halve(region);
+  for (auto& [key, glyph] : glyphs_) halve(glyph.region);
+  for (Vertex& v : vertices_) v.u *= 0.5f, v.v *= 0.5f;
+  Log::Info(fmt::format("UI: the picture atlas grew to {0}x{0}", size));
+  return true;
+}
+
 bool UiRenderer::AddToAtlas(int width, int height, const std::uint8_t* rgba, Region& out) {
   // One clear pixel round each picture keeps linear filtering from bleeding neighbours in.
   const int w = width + 2, h = height + 2;
-  if (shelfX_ + w > kAtlasSize) {
-    shelfX_ = 0;
-    shelfY_ += shelfHeight_;
-    shelfHeight_ = 0;
+  for (;;) {
+    if (shelfX_ + w > atlasSize_) {
+      shelfX_ = 0;
+      shelfY_ += shelfHeight_;
+      shelfHeight_ = 0;
+    }
+    if (shelfY_ + h <= atlasSize_ && w <= atlasSize_) break;
+    if (!GrowAtlas()) {
+      if (reported_.insert("atlas full").second)
+        Log::Error(fmt::format("UI: the picture atlas is full at {0}x{0}; some text is not drawn", atlasSize_));
+      return false;
+    }
   }
-  if (shelfY_ + h > kAtlasSize || w > kAtlasSize) return false;
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_ + 1, shelfY_ + 1, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  const float size = static_cast<float>(kAtlasSize);
+  const float size = static_cast<float>(atlasSize_);
   out = {static_cast<float>(shelfX_ + 1) / size, static_cast<float>(shelfY_ + 1) / size,
          static_cast<float>(shelfX_ + 1 + width) / size, static_cast<float>(shelfY_ + 1 + height) / size, width, height};
   shelfX_ += w;

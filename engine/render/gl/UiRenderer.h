@@ -33,7 +33,9 @@ namespace engine::gl {
 class UiRenderer {
  public:
   // False with the reason in error when the manifest or a font cannot be read or a shader fails.
-  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error);
+  // The picture atlas starts at firstAtlasSize square and doubles when it is full.
+  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize = 1024);
+  int AtlasSize() const { return atlasSize_; }
   ~UiRenderer();
 
   void Draw(const Scene& scene, int drawableW, int drawableH);
@@ -63,6 +65,9 @@ class UiRenderer {
   };
 
   bool AddToAtlas(int width, int height, const std::uint8_t* rgba, Region& out);
+  static GLuint MakeAtlasTexture(int size);
+  // Doubles the atlas, its pictures where they were; false at the largest size.
+  bool GrowAtlas();
   const Glyph* GlyphOf(TTF_Font* font, std::uint64_t key, char32_t codePoint);
   // The font and pixel size a text is drawn from; key names the pair in the glyph cache.
   TTF_Font* FontFor(const Text& text, float pixelSize, int& bucket, std::uint64_t& key);
@@ -92,8 +97,10 @@ class UiRenderer {
   std::vector<Vertex> vertices_;
   std::vector<UIDrawItem> items_;
   Vector2 ndcScale_{1.0f};
-  // The atlas is filled shelf by shelf from the top left.
-  static constexpr int kAtlasSize = 2048;
+  // The atlas is filled shelf by shelf from the top left. The game's texts and icons take less
+  // than a 1024 square; a texture made that large from the start would hold 16 MB for nothing.
+  static constexpr int kMaxAtlasSize = 4096;
+  int atlasSize_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   Region white_{};
   std::unordered_map<std::string, Region> icons_;
