@@ -72,17 +72,19 @@ engine::Button* AddButton(engine::Scene& scene, const std::string& name, GameObj
 }
 
 engine::Slider* AddBar(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor,
-                       Vector2 position, Vector2 size) {
+                       Vector2 position, Vector2 size, std::string fill) {
   GameObject* object = Widget(scene, name, parent, anchor, position, size);
   auto* background = object->AddComponent<engine::Image>();
+  background->sprite = "Bar_Back";
   background->raycastTarget = false;
   auto* slider = object->AddComponent<engine::Slider>();
   slider->SetInteractable(false);
-  GameObject* fill = Child(scene, name + " Fill", object);
-  auto* fillImage = fill->AddComponent<engine::Image>();
+  GameObject* fillObject = Child(scene, name + " Fill", object);
+  auto* fillImage = fillObject->AddComponent<engine::Image>();
+  fillImage->sprite = std::move(fill);
   fillImage->raycastTarget = false;
-  engine::RectTransform::Ensure(*fill).StretchToParent();
-  slider->fillRect = &engine::RectTransform::Ensure(*fill);
+  engine::RectTransform::Ensure(*fillObject).StretchToParent();
+  slider->fillRect = &engine::RectTransform::Ensure(*fillObject);
   return slider;
 }
 

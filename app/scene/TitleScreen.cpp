@@ -30,8 +30,8 @@ TitleScreen BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   screen.coolTimeTab = transformTab;
   ui->BoosterBtnObj = &boosterTab->GetGameObject();
   ui->TransformBtnObj = &transformTab->GetGameObject();
-  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 50}, {400, 20});
-  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 25}, {400, 20});
+  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 50}, {400, 20}, "Bar_Level");
+  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 25}, {400, 20}, "Bar_Level");
   const engine::ParticleSettings sparkle =
       BurstLook(engine::Color::FromBytes(255, 240, 150), 12, 0.5f, 120.0f, 10.0f, 0.0f);
   ui->Effect_BoosterSlider =

@@ -191,11 +191,15 @@ int RunWindowGame(const WindowGameOptions& options) {
   windowOptions.title = "Korvane";
   windowOptions.gles = options.gles;
   windowOptions.stateFile = dataFolder / "window.json";
+  if (options.size) {
+    windowOptions.width = options.size->first;
+    windowOptions.height = options.size->second;
+  }
   if (replay) {
     windowOptions.width = static_cast<int>(replay->size.x);
     windowOptions.height = static_cast<int>(replay->size.y);
   }
-  windowOptions.fixedSize = replay || script;
+  windowOptions.fixedSize = replay || script || options.size;
   // Opening the window is mostly the GL driver being loaded, on one core: the game's data are
   // read and its sounds synthesised on another meanwhile. They touch no engine.
   std::future<GameSceneAssets> assets =

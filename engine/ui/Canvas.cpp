@@ -31,8 +31,11 @@ void Canvas::SetWindowSize(Vector2 pixels) { windowSize_ = glm::max(pixels, Vect
 float Canvas::ScaleFactor() const {
   // A nested canvas shows on its root's window.
   const Canvas& root = RootCanvas();
-  const float factor = root.scaleMode == CanvasScaleMode::MatchWidth ? root.windowSize_.x / root.referenceResolution.x
-                                                                     : root.windowSize_.y / root.referenceResolution.y;
+  const float byWidth = root.windowSize_.x / root.referenceResolution.x;
+  const float byHeight = root.windowSize_.y / root.referenceResolution.y;
+  const float factor = root.scaleMode == CanvasScaleMode::MatchWidth    ? byWidth
+                       : root.scaleMode == CanvasScaleMode::MatchHeight ? byHeight
+                                                                        : std::min(byWidth, byHeight);
   return (std::isfinite(factor) && factor > 0.0f) ? factor : 1.0f;
 }
 

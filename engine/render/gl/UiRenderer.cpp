@@ -8,7 +8,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/BoxModel.h"
 #include "engine/render/IconArt.h"
+#include "engine/render/ModelIcon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
@@ -122,6 +124,9 @@ void main() {
 )";
 
 constexpr int kIconSize = 96;
+
+// Where a sprite's model picture is kept among the icons (no icon name has a colon).
+std::string ModelIconKey(std::string_view sprite) { return "model:" + std::string(sprite); }
 constexpr int kFontSizes[] = {16, 28, 48, 80};
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -202,9 +207,21 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   AddToAtlas(4, 4, white.data(), white_);
   // Painting the icons is pure arithmetic: a worker does it while the rest of the game starts,
   // and the first frame puts them in the atlas.
-  paintedIcons_ = std::async(std::launch::async, [] {
+  // The sprites that show a model get its picture, keyed by the sprite's name.
+  std::vector<std::pair<std::string, SpriteDef>> modelSprites;
+  for (const auto& [name, def] : manifest_.Sprites())
+    if (!def.model.empty()) modelSprites.emplace_back(name, def);
+  paintedIcons_ = std::async(std::launch::async, [modelSprites, models = assetsDir / "models"] {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> icons;
     for (std::string_view icon : SpriteManifest::IconNames()) icons.emplace_back(icon, PaintIcon(icon, kIconSize));
+    for (const auto& [name, def] : modelSprites) {
+      try {
+        const BoxModel model = BoxModel::Load(models / (def.model + ".json"));
+        icons.emplace_back(ModelIconKey(name), PaintModelIcon(model.Painted(def.paint, def.trim), kIconSize, def.greyed));
+      } catch (const BoxModelError& e) {
+        Log::Error(fmt::format("UI: sprite \"{}\" shows model \"{}\": {}", name, def.model, e.what()));
+      }
+    }
     return icons;
   });
 
@@ -471,8 +488,8 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
       Quad(at, body, 0, shapeRadius, 1.0f, nullptr, &image);
     }
   }
-  if (!def->icon.empty()) {
-    if (auto it = icons_.find(def->icon); it != icons_.end()) {
+  if (!def->icon.empty() || !def->model.empty()) {
+    if (auto it = icons_.find(def->model.empty() ? def->icon : ModelIconKey(image.sprite)); it != icons_.end()) {
       const Color ink = isShadow ? color : Mul(Color(color.r, color.g, color.b, color.a), def->ink);
       Quad(Inset(def->stretchIcon ? at : Square(at), def->iconInset), ink, 1, 0, 1, &it->second, &image);
     }
