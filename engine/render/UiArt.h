@@ -20,7 +20,8 @@ struct UiArt {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pictures;
 
   // Where a sprite's model picture is kept (no icon name has a colon).
-  static std::string ModelKey(std::string_view sprite) { return "model:" + std::string(sprite); }
+  static constexpr std::string_view kModelPrefix = "model:";
+  static std::string ModelKey(std::string_view sprite) { return std::string(kModelPrefix) + std::string(sprite); }
 
   // The icons, and the models of the manifest's sprites (assets/models/<model>.json); a model
   // that cannot be read is logged and left out.
