@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kWidth = 270;
-constexpr int kHeight = 480;
+constexpr int kRaceWidth = 270;
+constexpr int kRaceHeight = 480;
 
 engine::InputEvent KeyDown(engine::Key key) {
   engine::InputEvent e;
@@ -46,14 +46,14 @@ TEST(AllocationCount, SeesAnAllocationOfThisThread) {
 
 class RaceFrameTest : public ::testing::TestWithParam<bool> {
  protected:
-  RaceFrameTest() : context_(GetParam(), kWidth, kHeight), prefs_("race-frame") {}
+  RaceFrameTest() : context_(GetParam(), kRaceWidth, kRaceHeight), prefs_("race-frame") {}
 
   void SetUp() override {
     ASSERT_TRUE(context_.Ready()) << context_.Error();
     // A player at stage 30 (counted from 0).
     std::ofstream(prefs_.path) << R"({"version":1,"values":{"WaveNumber":{"int":29}}})" << "\n";
     session_.emplace(Korvane::SessionOptions{.assetsDir = KORVANE_ASSETS_DIR, .prefsPath = prefs_.path, .seed = 1});
-    session_->Build(engine::Vector2(kWidth, kHeight));
+    session_->Build(engine::Vector2(kRaceWidth, kRaceHeight));
     renderer_ = engine::Renderer::Create({.gles = GetParam(), .assetsDir = KORVANE_ASSETS_DIR});
     ASSERT_NE(renderer_, nullptr);
     for (int frame = 0; frame < 600 && session_->Screen() != "InGame"; ++frame) {
@@ -65,7 +65,7 @@ class RaceFrameTest : public ::testing::TestWithParam<bool> {
 
   void Frame() {
     session_->Step();
-    renderer_->Draw(session_->Engine(), kWidth, kHeight);
+    renderer_->Draw(session_->Engine(), kRaceWidth, kRaceHeight);
   }
 
   Picture Shot(const std::string& name) {
@@ -97,14 +97,14 @@ TEST_P(RaceFrameTest, DrawingAFrameOfARaceAllocatesNothing) {
   };
   for (int frame = 0; frame < 120; ++frame) {
     play(frame);
-    renderer_->Draw(session_->Engine(), kWidth, kHeight);
+    renderer_->Draw(session_->Engine(), kRaceWidth, kRaceHeight);
   }
   std::uint64_t total = 0;
   int drawn = 0;
   for (int frame = 120; frame < 240 && session_->Screen() == "InGame"; ++frame) {
     play(frame);
     allocation_count::Start();
-    renderer_->Draw(session_->Engine(), kWidth, kHeight);
+    renderer_->Draw(session_->Engine(), kRaceWidth, kRaceHeight);
     const std::uint64_t made = allocation_count::Stop();
     EXPECT_EQ(made, 0u) << "frame " << frame;
     total += made;
@@ -120,20 +120,20 @@ TEST_P(RaceFrameTest, TheTrackStandsOnGroundAndTheRacersCastShadows) {
   for (int i = 0; i < 60; ++i) Frame();
   const Picture withShadows = Shot("race-frame");
   int fog = 0;
-  for (int y = kHeight / 2; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = kRaceHeight / 2; y < kRaceHeight; ++y)
+    for (int x = 0; x < kRaceWidth; ++x) {
       const std::uint8_t* px = withShadows.At(x, y);
       if (std::abs(px[0] - 0xCD) < 12 && std::abs(px[1] - 0xEF) < 12 && px[2] > 240) ++fog;
     }
-  EXPECT_LT(fog, kWidth * kHeight / 2 / 50) << "pixels of the fog's colour in the lower half";
+  EXPECT_LT(fog, kRaceWidth * kRaceHeight / 2 / 50) << "pixels of the fog's colour in the lower half";
 
   // The same frame again without the shadows: only darker pixels go, and enough of them.
   for (engine::BoxMesh* mesh : session_->Engine().GetScene().FindObjectsOfType<engine::BoxMesh>()) mesh->CastsShadow = false;
-  renderer_->Draw(session_->Engine(), kWidth, kHeight);
+  renderer_->Draw(session_->Engine(), kRaceWidth, kRaceHeight);
   const Picture without = Shot("race-frame-no-shadows");
   int darker = 0, lighter = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kRaceHeight; ++y)
+    for (int x = 0; x < kRaceWidth; ++x) {
       const int a = withShadows.At(x, y)[1], b = without.At(x, y)[1];
       if (a + 6 < b) ++darker;
       if (a > b + 2) ++lighter;

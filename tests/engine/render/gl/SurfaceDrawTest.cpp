@@ -23,12 +23,12 @@ using engine::BoxSurface;
 using engine::Color;
 using engine::Vector3;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 96;
+constexpr int kSurfaceWidth = 96;
+constexpr int kSurfaceHeight = 96;
 
 class SurfaceDrawTest : public ::testing::TestWithParam<bool> {
  protected:
-  SurfaceDrawTest() : context_(GetParam(), kWidth, kHeight), prefs_("surface-draw"), shot_(prefs_.path) {
+  SurfaceDrawTest() : context_(GetParam(), kSurfaceWidth, kSurfaceHeight), prefs_("surface-draw"), shot_(prefs_.path) {
     shot_.replace_extension(".png");
   }
   ~SurfaceDrawTest() override {
@@ -59,7 +59,7 @@ class SurfaceDrawTest : public ::testing::TestWithParam<bool> {
   }
 
   Picture Draw() {
-    renderer_->Draw(*engine_, kWidth, kHeight);
+    renderer_->Draw(*engine_, kSurfaceWidth, kSurfaceHeight);
     Picture picture;
     EXPECT_TRUE(renderer_->SaveScreenshot(shot_));
     EXPECT_TRUE(ReadPng(shot_, picture));
@@ -82,15 +82,15 @@ TEST_P(SurfaceDrawTest, WaterRipplesMoveAsGameTimeGoesOn) {
   engine_->Step(0.2f);
   const Picture later = Draw();
   int moved = 0, blue = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kSurfaceHeight; ++y)
+    for (int x = 0; x < kSurfaceWidth; ++x) {
       const std::uint8_t* a = first.At(x, y);
       if (a[2] > a[0] + 60) ++blue;
       if (std::abs(a[2] - later.At(x, y)[2]) > 6 || std::abs(a[0] - later.At(x, y)[0]) > 6) ++moved;
       ASSERT_EQ(a[2], same.At(x, y)[2]) << "still time, still water";
     }
-  EXPECT_GT(blue, kWidth * kHeight / 2) << "water is blue";
-  EXPECT_GT(moved, kWidth * kHeight / 10) << "pixels the ripples changed in 0.2 s";
+  EXPECT_GT(blue, kSurfaceWidth * kSurfaceHeight / 2) << "water is blue";
+  EXPECT_GT(moved, kSurfaceWidth * kSurfaceHeight / 10) << "pixels the ripples changed in 0.2 s";
 }
 
 TEST_P(SurfaceDrawTest, TheLinesAreCheckeredBlackAndWhite) {
@@ -98,18 +98,18 @@ TEST_P(SurfaceDrawTest, TheLinesAreCheckeredBlackAndWhite) {
   LookDown(9.0f);
   const Picture picture = Draw();
   int dark = 0, light = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kSurfaceHeight; ++y)
+    for (int x = 0; x < kSurfaceWidth; ++x) {
       const std::uint8_t* px = picture.At(x, y);
       if (px[0] < 50 && px[1] < 50 && px[2] < 50) ++dark;
       if (px[0] > 180 && px[1] > 180 && px[2] > 180) ++light;
     }
   // Squares of one colour each cover about half of the box.
-  EXPECT_GT(dark, kWidth * kHeight / 4);
-  EXPECT_GT(light, kWidth * kHeight / 4);
+  EXPECT_GT(dark, kSurfaceWidth * kSurfaceHeight / 4);
+  EXPECT_GT(light, kSurfaceWidth * kSurfaceHeight / 4);
   // Neighbouring squares differ: along a row the colour changes at least a dozen times.
   int changes = 0;
-  for (int x = 1; x < kWidth; ++x) changes += (picture.At(x, kHeight / 2)[0] > 128) != (picture.At(x - 1, kHeight / 2)[0] > 128);
+  for (int x = 1; x < kSurfaceWidth; ++x) changes += (picture.At(x, kSurfaceHeight / 2)[0] > 128) != (picture.At(x - 1, kSurfaceHeight / 2)[0] > 128);
   EXPECT_GE(changes, 8);
 }
 
@@ -118,14 +118,14 @@ TEST_P(SurfaceDrawTest, AboveTheHorizonIsSkyBelowItIsGround) {
   camera_->GetTransform().SetPosition({0, 3, 0});
   camera_->GetTransform().SetEulerAngles({0, 0, 0});
   const Picture picture = Draw();
-  const std::uint8_t* top = picture.At(kWidth / 2, 2);
-  const std::uint8_t* bottom = picture.At(kWidth / 2, kHeight - 3);
+  const std::uint8_t* top = picture.At(kSurfaceWidth / 2, 2);
+  const std::uint8_t* bottom = picture.At(kSurfaceWidth / 2, kSurfaceHeight - 3);
   EXPECT_GT(top[2], top[1]) << "blue sky";
   EXPECT_GT(top[2], top[0] + 40);
   EXPECT_GT(bottom[1], bottom[0] + 30) << "green ground";
   EXPECT_GT(bottom[1], bottom[2] + 30);
   // Where they meet, both fade into the fog's colour.
-  const std::uint8_t* horizon = picture.At(kWidth / 2, kHeight / 2);
+  const std::uint8_t* horizon = picture.At(kSurfaceWidth / 2, kSurfaceHeight / 2);
   EXPECT_NEAR(horizon[0], 0xCD, 20);
   EXPECT_NEAR(horizon[1], 0xEF, 20);
   EXPECT_NEAR(horizon[2], 0xFF, 20);
