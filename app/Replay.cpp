@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "GameSession.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SilentBackend.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 
@@ -32,21 +35,6 @@ const char* LifeName(T type) {
     case T::FocusGained: return "focus-gained";
     default: return nullptr;
   }
-}
-
-engine::PadButton PadFromName(std::string_view name) {
-  for (int i = 1; i <= static_cast<int>(engine::PadButton::DpadRight); ++i) {
-    const auto button = static_cast<engine::PadButton>(i);
-    if (engine::PadButtonName(button) == name) return button;
-  }
-  return engine::PadButton::Other;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
 }
 
 template <class N>
@@ -92,34 +80,83 @@ void Replay::Write(const std::filesystem::path& file) const {
 }
 
 Replay Replay::Read(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) throw ReplayError(fmt::format("{}: is a folder, not a replay file", file.string()));
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw ReplayError(fmt::format("{}: cannot be read", file.string()));
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string());
+  // Read in pieces up to the limit, so that a huge file (or an endless one, a pipe) is told
+  // without first being held whole.
+  std::string text;
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    if (text.size() + static_cast<std::size_t>(in.gcount()) > kMaxBytes)
+      throw ReplayError(fmt::format("{}: longer than the {} MiB a replay file may be", file.string(), kMaxBytes >> 20));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw ReplayError(fmt::format("{}: cannot be read", file.string()));
+  return Parse(text, file.string());
 }
+
+namespace {
+
+// A word of the file as a message shows it: quoted, cut short, bytes that are not text escaped.
+std::string Shown(std::string_view word) { return engine::DescribeJson(nlohmann::json(std::string(word.substr(0, 80))), 40); }
+
+// The next line of the text from `at`, without its end ("\n", "\r\n" or a lone "\r").
+bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+  line = text.substr(at, end - at);
+  at = end;
+  if (at < text.size() && text[at] == '\r') ++at;
+  if (at < text.size() && text[at] == '\n' && (at == end || text[at - 1] == '\r')) ++at;
+  return true;
+}
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (true) {
+    at = line.find_first_not_of(" \t\v\f", at);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(line.find_first_of(" \t\v\f", at), line.size());
+    words.emplace_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool ToCoordinate(const std::string& text, float& out, float limit) {
+  return ToNumber(text, out) && std::isfinite(out) && std::abs(out) <= limit;
+}
+
+}  // namespace
 
 Replay Replay::Parse(const std::string& text, const std::string& fileName) {
   Replay replay;
-  std::istringstream in(text);
-  std::string line;
+  std::string_view line;
+  std::size_t at = 0;
   int lineNumber = 0;
   bool sawHeader = false, sawEnd = false;
   std::int64_t lastFrame = 0;
   const auto fail = [&](const std::string& what) {
     return ReplayError(fmt::format("{}:{}: {}", fileName, lineNumber, what));
   };
-  while (std::getline(in, line)) {
+  const auto sizeIn = [](const std::vector<std::string>& w, std::size_t first, engine::Vector2& size) {
+    return ToCoordinate(w[first], size.x, kMaxPixels) && ToCoordinate(w[first + 1], size.y, kMaxPixels) &&
+           size.x >= 1 && size.y >= 1;
+  };
+  while (NextLine(text, at, line)) {
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    const std::size_t first = line.find_first_not_of(" \t\v\f");
+    if (first == std::string_view::npos || line[first] == '#') continue;
     const std::vector<std::string> w = Words(line);
     if (!sawHeader) {
       int version = 0;
       if (w.size() != 2 || w[0] != kMagic) throw fail("not a replay (it must start with \"korvane-replay 1\")");
       if (!ToNumber(w[1], version) || version != kVersion)
-        throw fail(fmt::format("replay version \"{}\" is not one this game plays (it plays {})", w[1], kVersion));
+        throw fail(fmt::format("replay version {} is not one this game plays (it plays {})", Shown(w[1]), kVersion));
       sawHeader = true;
       continue;
     }
@@ -129,26 +166,33 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
       continue;
     }
     if (w[0] == "size") {
-      float x = 0, y = 0;
-      if (w.size() != 3 || !ToNumber(w[1], x) || !ToNumber(w[2], y) || x < 1 || y < 1 || x > 16384 || y > 16384)
-        throw fail("\"size\" takes a width and a height in pixels, 1 to 16384");
-      replay.size = {x, y};
+      if (w.size() != 3 || !sizeIn(w, 1, replay.size))
+        throw fail(fmt::format("\"size\" takes a width and a height in pixels, 1 to {}", kMaxPixels));
       continue;
     }
     if (w[0] == "prefs") {
-      const std::string json = line.substr(line.find("prefs") + 5);
-      const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+      const std::string_view json = line.substr(line.find("prefs") + 5);
+      std::string problem;
+      const std::optional<nlohmann::json> parsed = engine::TryParseJsonText(json, problem);
+      constexpr const char* kPrefsForm =
+          "\"prefs\" takes the preferences file as one JSON object ({\"values\":{...},\"version\":1}), or {} for none";
+      if (!parsed) throw fail(fmt::format("{} ({})", kPrefsForm, problem));
       // Anything else would be refused by the preferences store only once the run had started.
-      const bool none = parsed.is_object() && parsed.empty();
-      const bool document = parsed.is_object() && parsed.contains("version") && parsed.contains("values") &&
-                            parsed["values"].is_object();
-      if (!none && !document)
-        throw fail("\"prefs\" takes the preferences file as one JSON object ({\"values\":{...},\"version\":1}), or {} for none");
-      replay.prefsJson = parsed.dump();
+      const bool none = parsed->is_object() && parsed->empty();
+      const bool document = parsed->is_object() && parsed->contains("version") && parsed->contains("values") &&
+                            (*parsed)["values"].is_object();
+      if (!none && !document) throw fail(kPrefsForm);
+      replay.prefsJson = parsed->dump();
       continue;
     }
     std::int64_t frame = 0;
-    if (!ToNumber(w[0], frame) || frame < 0) throw fail(fmt::format("unknown line \"{}\"", w[0]));
+    if (w[0].find_first_not_of("0123456789") == std::string::npos) {
+      if (!ToNumber(w[0], frame) || frame > kMaxFrames)
+        throw fail(fmt::format("frame {} is past the last a replay may have ({}: 24 hours of game frames)",
+                               Shown(w[0]), kMaxFrames));
+    } else {
+      throw fail(fmt::format("unknown line {}", Shown(w[0])));
+    }
     if (frame < lastFrame) throw fail(fmt::format("frame {} comes after frame {}: frames must not go back", frame, lastFrame));
     lastFrame = frame;
     if (w.size() < 2) throw fail("a frame number needs an input after it");
@@ -157,20 +201,21 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
     input.frame = frame;
     InputEvent& e = input.event;
     if (verb == "down" || verb == "up" || verb == "move") {
-      if (w.size() != 5 || !ToNumber(w[2], e.pixel.x) || !ToNumber(w[3], e.pixel.y) || !ToNumber(w[4], e.pointerId))
-        throw fail(fmt::format("\"{}\" takes X Y POINTER", verb));
+      if (w.size() != 5 || !ToCoordinate(w[2], e.pixel.x, kMaxPointer) || !ToCoordinate(w[3], e.pixel.y, kMaxPointer) ||
+          !ToNumber(w[4], e.pointerId))
+        throw fail(fmt::format("\"{0}\" takes X Y POINTER (pixels from -{1} to {1}, then a whole number)", verb, kMaxPointer));
       e.type = verb == "down" ? T::PointerDown : verb == "up" ? T::PointerUp : T::PointerMove;
     } else if (verb == "key") {
       if (w.size() != 3 || (e.key = engine::KeyFromName(w[2])) == engine::Key::Other)
-        throw fail(fmt::format("\"key\" takes a key name, not \"{}\"", w.size() > 2 ? w[2] : ""));
+        throw fail(fmt::format("\"key\" takes a key name, not {}", Shown(w.size() > 2 ? w[2] : "")));
       e.type = T::KeyDown;
     } else if (verb == "pad") {
-      if (w.size() != 3 || (e.padButton = PadFromName(w[2])) == engine::PadButton::Other)
-        throw fail(fmt::format("\"pad\" takes a pad button name, not \"{}\"", w.size() > 2 ? w[2] : ""));
+      if (w.size() != 3 || (e.padButton = engine::PadButtonFromName(w[2])) == engine::PadButton::Other)
+        throw fail(fmt::format("\"pad\" takes a pad button name, not {}", Shown(w.size() > 2 ? w[2] : "")));
       e.type = T::PadButtonDown;
     } else if (verb == "resize") {
-      if (w.size() != 4 || !ToNumber(w[2], e.size.x) || !ToNumber(w[3], e.size.y) || e.size.x < 1 || e.size.y < 1)
-        throw fail("\"resize\" takes a width and a height in pixels");
+      if (w.size() != 4 || !sizeIn(w, 2, e.size))
+        throw fail(fmt::format("\"resize\" takes a width and a height in pixels, 1 to {}", kMaxPixels));
       e.type = T::Resized;
     } else if (verb == "end") {
       if (w.size() != 2) throw fail("\"end\" takes nothing after it");
@@ -184,12 +229,13 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
           e.type = type;
           known = true;
         }
-      if (!known || w.size() != 2) throw fail(fmt::format("unknown input \"{}\"", verb));
+      if (!known || w.size() != 2) throw fail(fmt::format("unknown input {}", Shown(verb)));
     }
     replay.inputs.push_back(input);
   }
   if (!sawHeader) throw ReplayError(fmt::format("{}:1: empty: not a replay", fileName));
-  if (!sawEnd) throw ReplayError(fmt::format("{}:{}: no \"end\" line: the replay was cut short", fileName, lineNumber));
+  if (!sawEnd)
+    throw ReplayError(fmt::format("{}:{}: no \"end\" line: the replay was cut short", fileName, std::max(lineNumber, 1)));
   return replay;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -37,6 +38,13 @@ inline constexpr float kGameFrame = 1.0f / 60.0f;
 //   900 end                            (the frame the run ended at; the last line)
 struct Replay {
   static constexpr int kVersion = 1;
+  // What a replay may hold: a day of game frames, a canvas up to 16384 pixels a side, pointers
+  // within a million pixels of it (a drag may leave the window), a file of 64 MiB. Beyond that
+  // it is damage, and playing it would never end.
+  static constexpr std::int64_t kMaxFrames = std::int64_t{60} * 60 * 60 * 24;
+  static constexpr float kMaxPixels = 16384.0f;
+  static constexpr float kMaxPointer = 1.0e6f;
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
   struct Input {
     std::int64_t frame = 0;

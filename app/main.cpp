@@ -94,6 +94,26 @@ int main(int argc, char** argv) {
                                       "Drive the game by a script of inputs, waits and screenshots at game times")
                            ->excludes(headlessFlag)
                            ->excludes(replayOption);
+  std::string sizeText;
+  // WxH, each 100 to 16384: what a window may be.
+  const CLI::Validator windowSize(
+      [](std::string& text) {
+        int w = 0, h = 0;
+        const auto x = text.find('x');
+        const auto whole = [](std::string_view part, int& out) {
+          const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+          return error == std::errc() && end == part.data() + part.size() && out >= 100 && out <= 16384;
+        };
+        if (x == std::string::npos || !whole(std::string_view(text).substr(0, x), w) ||
+            !whole(std::string_view(text).substr(x + 1), h))
+          return "expected WIDTHxHEIGHT, each 100 to 16384, got \"" + text + "\"";
+        return std::string();
+      },
+      "WxH");
+  app.add_option("--size", sizeText, "The window's size in screen points, WIDTHxHEIGHT (kept as it is, not remembered)")
+      ->check(windowSize)
+      ->excludes(headlessFlag)
+      ->excludes(replayOption);
   app.add_option("--draw-every", drawEvery, "With --script: draw one game frame in this many (and each screenshot's)")
       ->check(fromOne)
       ->needs(scriptOption);
@@ -186,6 +206,10 @@ int main(int argc, char** argv) {
     if (!prefsPath.empty()) run.prefsPath = prefsPath;
     run.seed = seed;
     run.gles = gles;
+    if (!sizeText.empty()) {
+      const auto x = sizeText.find('x');
+      run.size = std::make_pair(std::stoi(sizeText.substr(0, x)), std::stoi(sizeText.substr(x + 1)));
+    }
     run.pauseOnFocusLoss = !keepRunningUnfocused;
     run.developerTools = dev;
     if (!recordPath.empty()) run.recordFile = recordPath;

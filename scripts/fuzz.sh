@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside input with libFuzzer (clang, AddressSanitizer, UBSan).
 #
-#   scripts/fuzz.sh TARGET SECONDS   one target for that long; new inputs are kept in
-#                                    build-fuzz/corpus/TARGET, crashes in build-fuzz/findings/TARGET
+#   scripts/fuzz.sh TARGET SECONDS   one target for that long (fuzz_replay, or just replay); new inputs
+#                                    are kept in build-fuzz/corpus/TARGET, crashes in build-fuzz/findings/TARGET
 #   scripts/fuzz.sh --ci [SECONDS]   every target: replay its seed corpus, then fuzz it briefly
 #                                    (3 s each by default)
 #   scripts/fuzz.sh --list           the targets
@@ -13,7 +13,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets=(fuzz_tab_delimited fuzz_json_records fuzz_validate fuzz_segment fuzz_prefs fuzz_settings)
+targets=(fuzz_tab_delimited fuzz_json_records fuzz_validate fuzz_segment fuzz_prefs fuzz_settings fuzz_replay)
 
 usage() {
   sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
@@ -54,7 +54,13 @@ case "${1:-}" in
     for target in "${targets[@]}"; do
       echo "== $target: seed corpus, then ${seconds} s"
       rm -rf "$build/findings/$target"
-      "$build/fuzz/$target" "${fuzz_flags[@]}" -runs=0 "$root/fuzz/corpus/$target" 2>&1 | tail -n 3
+      mkdir -p "$build/findings/$target"
+      if ! "$build/fuzz/$target" "${fuzz_flags[@]}" -runs=0 -artifact_prefix="$build/findings/$target/" "$root/fuzz/corpus/$target" >"$build/findings/$target/seeds.log" 2>&1; then
+        tail -n 40 "$build/findings/$target/seeds.log"
+        echo "fuzz: $target fails on its seed corpus (fuzz/corpus/$target)"
+        exit 1
+      fi
+      tail -n 3 "$build/findings/$target/seeds.log"
       run_target "$target" "$seconds" 2>&1 | grep -E "^(Done|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)" || true
       # A crash ends libFuzzer with a non-zero status; grep above keeps only its summary.
       if compgen -G "$build/findings/$target/crash-*" >/dev/null || compgen -G "$build/findings/$target/leak-*" >/dev/null ||
@@ -68,7 +74,7 @@ case "${1:-}" in
     usage
     ;;
   *)
-    target="$1"
+    target="fuzz_${1#fuzz_}"  # "replay" or "fuzz_replay"
     seconds="${2:-60}"
     printf '%s\n' "${targets[@]}" | grep -qx "$target" || { echo "fuzz: unknown target $target (see --list)" >&2; exit 2; }
     build_targets

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# (warnings are errors) and runs every test.
+# Installs what is missing and builds and tests the game twice, warnings as errors both times:
+#   1. GCC, a debug build with AddressSanitizer and UndefinedBehaviorSanitizer: every test;
+#   2. clang, as phones build, with the same sanitizers and libFuzzer's coverage: every test
+#      again, then each fuzz target replays its seed corpus and fuzzes for a few seconds.
+# The clang build serves both the tests and the fuzz targets, so nothing is compiled twice.
+#
+#   KORVANE_CLANG=0        leave the clang build out (GCC only)
+#   KORVANE_TEST_BUILD_DIR, KORVANE_CLANG_BUILD_DIR   where the builds go (build-test, build-clang)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
-build="${KORVANE_TEST_BUILD_DIR:-$root/build-test}"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+started=$SECONDS
+stage() { echo "== $1 ($(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s in)"; }
 
 # Tests never touch the player's real data folder.
-export XDG_DATA_HOME="$build/test-data"
-mkdir -p "$XDG_DATA_HOME"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+run_tests() {
+  export XDG_DATA_HOME="$1/test-data"
+  mkdir -p "$XDG_DATA_HOME"
+  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
 
-# The readers of outside input under libFuzzer (a clang build of its own): each target replays
-# its seed corpus, then fuzzes for a few seconds. Long runs: scripts/fuzz.sh TARGET SECONDS.
-KORVANE_FUZZ_JOBS="$jobs" bash "$root/scripts/fuzz.sh" --ci 3
+stage "GCC build"
+build="${KORVANE_TEST_BUILD_DIR:-$root/build-test}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+stage "GCC tests"
+run_tests "$build"
+
+if [ "${KORVANE_CLANG:-1}" != 0 ]; then
+  stage "clang build"
+  clang_build="${KORVANE_CLANG_BUILD_DIR:-$root/build-clang}"
+  # A development build (the developer panel is in the scene, as the tests expect), not optimised:
+  # optimising takes twice as long as the rest of the compile, more than the tests and the brief
+  # fuzzing win back. Line tables are enough for the sanitizers' reports.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only" -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON -DKORVANE_WERROR=ON >/dev/null
+  cmake --build "$clang_build" -j "$jobs"
+  stage "clang tests"
+  run_tests "$clang_build"
+  # The readers of outside input under libFuzzer. Long runs: scripts/fuzz.sh TARGET SECONDS.
+  stage "fuzzing"
+  KORVANE_FUZZ_BUILD_DIR="$clang_build" KORVANE_FUZZ_JOBS="$jobs" bash "$root/scripts/fuzz.sh" --ci 3
+fi
+stage "done"

@@ -66,7 +66,9 @@ namespace parts {
 
 AdOverlay* BuildAdOverlay(engine::Scene& scene) {
   engine::GameObject* canvasObject = scene.CreateGameObject("AdCanvas");
-  canvasObject->AddComponent<engine::Canvas>()->sortOrder = 1000;
+  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+  canvas->sortOrder = 1000;
+  canvas->scaleMode = engine::CanvasScaleMode::Fit;
   engine::GameObject* panel = FullScreen(scene, "Ad_Panel", canvasObject, engine::Color::FromBytes(20, 24, 40, 245));
   auto* overlay = canvasObject->AddComponent<AdOverlay>();
   overlay->Panel = panel;

@@ -37,13 +37,15 @@ TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* 
     engine::Handle<GameObject>* overlay;
     void (TransformButtonManager::*click)();
   };
-  // The right button's x is where the layout starts from (the side buttons rest 130 inside it).
+  // The right button's x is where the layout starts from: the side buttons rest 130 inside it,
+  // and step out to it when the middle one is chosen, still wholly on a 540-unit-wide canvas
+  // but for a sliver (a button at rest is 112 units wide).
   const Slot slots[] = {
-      {"Left", -300.0f, &buttons->Btn_Left, &buttons->Image_LeftBtn, &buttons->Image_CoolTime_Left,
+      {"Left", -240.0f, &buttons->Btn_Left, &buttons->Image_LeftBtn, &buttons->Image_CoolTime_Left,
        &buttons->Text_CoolTime_Left, &buttons->GO_CoolTimeLeft, &TransformButtonManager::ChangeTrf_FromLeftBtn},
       {"Center", 0.0f, &buttons->Btn_Center, &buttons->Image_CenterBtn, &buttons->Image_CoolTime_Center,
        &buttons->Text_CoolTime_Center, &buttons->GO_CoolTimeCenter, &TransformButtonManager::ChangeTrf_FromCenterBtn},
-      {"Right", 300.0f, &buttons->Btn_Right, &buttons->Image_RightBtn, &buttons->Image_CoolTime_Right,
+      {"Right", 240.0f, &buttons->Btn_Right, &buttons->Image_RightBtn, &buttons->Image_CoolTime_Right,
        &buttons->Text_CoolTime_Right, &buttons->GO_CoolTimeRight, &TransformButtonManager::ChangeTrf_FromRightBtn},
   };
   for (const Slot& slot : slots) {
@@ -80,9 +82,10 @@ Hud BuildHud(engine::Scene& scene, const UiRoot& root) {
   UIManager* ui = root.ui;
   GameObject* inGame = root.inGame;
   Hud hud;
-  ui->PlayerRankSlider = AddBar(scene, "PlayerRankSlider", inGame, kTop, {0, -150}, {440, 16});
-  ui->AI1_RankSlider = AddBar(scene, "AI1_RankSlider", inGame, kTop, {0, -175}, {440, 16});
-  ui->AI2_RankSlider = AddBar(scene, "AI2_RankSlider", inGame, kTop, {0, -200}, {440, 16});
+  // Each racer's progress in its own colour, the player's on top.
+  ui->PlayerRankSlider = AddBar(scene, "PlayerRankSlider", inGame, kTop, {0, -150}, {440, 16}, "Bar_Player");
+  ui->AI1_RankSlider = AddBar(scene, "AI1_RankSlider", inGame, kTop, {0, -175}, {440, 16}, "Bar_AI1");
+  ui->AI2_RankSlider = AddBar(scene, "AI2_RankSlider", inGame, kTop, {0, -200}, {440, 16}, "Bar_AI2");
   ui->PlayerRankText = AddText(scene, "PlayerRankText", inGame, kTop, {-220, -250}, {80, 80}, "1", 56);
   hud.booster = AddButton(scene, "BoosterBtn", inGame, kBottom, {200, 330}, {120, 120}, "Button_Booster");
   hud.booster->onClick.AddListener(root.OnUI(&UIManager::OnBoosterStart));
@@ -94,7 +97,7 @@ Hud BuildHud(engine::Scene& scene, const UiRoot& root) {
   glow.shape = engine::ParticleShape::Sphere;
   glow.radius = 50.0f;
   ui->BoosterEffect = Effect(scene, "BoosterReadyEffect", &hud.booster->GetGameObject(), {0, 0, 0}, glow);
-  ui->Booster_Slider = AddBar(scene, "Booster_Slider", inGame, kBottom, {200, 250}, {120, 16});
+  ui->Booster_Slider = AddBar(scene, "Booster_Slider", inGame, kBottom, {200, 250}, {120, 16}, "Bar_Booster");
 
   hud.transformButtons = BuildTransformButtons(scene, inGame);
   ui->InGameBtnManager = hud.transformButtons;

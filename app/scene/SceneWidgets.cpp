@@ -67,22 +67,32 @@ engine::Button* AddButton(engine::Scene& scene, const std::string& name, GameObj
   image->sprite = std::move(sprite);
   auto* button = object->AddComponent<engine::Button>();
   button->targetGraphic = image;
-  if (!caption.empty()) AddText(scene, name + " Text", object, {0.5f, 0.5f}, {0, 0}, size, std::move(caption));
+  if (!caption.empty()) {
+    // A caption shrinks to fit its button (a long word, a tab drawn smaller when not chosen),
+    // with a margin each side.
+    engine::Text* label =
+        AddText(scene, name + " Text", object, {0.5f, 0.5f}, {0, 0}, {size.x - 24.0f, size.y}, std::move(caption));
+    label->bestFit = true;
+    label->bestFitMaxSize = label->fontSize;
+    label->bestFitMinSize = 12;
+  }
   return button;
 }
 
 engine::Slider* AddBar(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor,
-                       Vector2 position, Vector2 size) {
+                       Vector2 position, Vector2 size, std::string fill) {
   GameObject* object = Widget(scene, name, parent, anchor, position, size);
   auto* background = object->AddComponent<engine::Image>();
+  background->sprite = "Bar_Back";
   background->raycastTarget = false;
   auto* slider = object->AddComponent<engine::Slider>();
   slider->SetInteractable(false);
-  GameObject* fill = Child(scene, name + " Fill", object);
-  auto* fillImage = fill->AddComponent<engine::Image>();
+  GameObject* fillObject = Child(scene, name + " Fill", object);
+  auto* fillImage = fillObject->AddComponent<engine::Image>();
+  fillImage->sprite = std::move(fill);
   fillImage->raycastTarget = false;
-  engine::RectTransform::Ensure(*fill).StretchToParent();
-  slider->fillRect = &engine::RectTransform::Ensure(*fill);
+  engine::RectTransform::Ensure(*fillObject).StretchToParent();
+  slider->fillRect = &engine::RectTransform::Ensure(*fillObject);
   return slider;
 }
 

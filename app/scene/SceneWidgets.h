@@ -48,9 +48,10 @@ engine::Button* AddButton(engine::Scene& scene, const std::string& name, engine:
                           engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string sprite,
                           std::string caption = {});
 
-// A display-only bar: the HUD writes it, a finger does not drag it.
+// A display-only bar: the HUD writes it, a finger does not drag it. Its fill is the sprite
+// fill on a dim rounded track ("Bar_Back").
 engine::Slider* AddBar(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
-                       engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
+                       engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string fill);
 
 // An image of one colour stretched over its parent.
 engine::GameObject* FullScreen(engine::Scene& scene, const std::string& name, engine::GameObject* parent,

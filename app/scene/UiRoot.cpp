@@ -16,7 +16,8 @@ std::function<void()> UiRoot::OnUI(void (UIManager::*handler)()) const {
 UiRoot BuildUiRoot(engine::Scene& scene) {
   UiRoot root;
   root.canvas = scene.CreateGameObject("Canvas");
-  root.canvas->AddComponent<engine::Canvas>();
+  // Any window shape shows the whole 540 x 960 layout; a wide one shows more ground beside it.
+  root.canvas->AddComponent<engine::Canvas>()->scaleMode = engine::CanvasScaleMode::Fit;
   root.ui = scene.CreateGameObject("UIManager")->AddComponent<UIManager>();
   root.ui->Sprite_SoundOn = "Icon_SoundOn";
   root.ui->Sprite_SoundOff = "Icon_SoundOff";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +137,12 @@ class ScriptPlayer {
         case K::FocusLost: window.PushFocus(false); break;
         case K::FocusGained: window.PushFocus(true); break;
         case K::Close: window.PushQuit(); break;
+        case K::Terminate: ::raise(SIGTERM); break;
+        case K::PadPlug:
+          if (!window.PlugVirtualPad()) Fail(c, "no game controller could be plugged in");
+          break;
+        case K::PadUnplug: window.UnplugVirtualPad(); break;
+        case K::Pad: window.PressPadButton(c.padButton); break;
         case K::Wait: break;
       }
       if (c.kind == K::Shot) return;  // one shot a frame
@@ -191,11 +198,15 @@ int RunWindowGame(const WindowGameOptions& options) {
   windowOptions.title = "Korvane";
   windowOptions.gles = options.gles;
   windowOptions.stateFile = dataFolder / "window.json";
+  if (options.size) {
+    windowOptions.width = options.size->first;
+    windowOptions.height = options.size->second;
+  }
   if (replay) {
     windowOptions.width = static_cast<int>(replay->size.x);
     windowOptions.height = static_cast<int>(replay->size.y);
   }
-  windowOptions.fixedSize = replay || script;
+  windowOptions.fixedSize = replay || script || options.size;
   // Opening the window is mostly the GL driver being loaded, on one core: the game's data are
   // read and its sounds synthesised on another meanwhile. They touch no engine.
   std::future<GameSceneAssets> assets =

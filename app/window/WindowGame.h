@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace Korvane {
 
@@ -12,6 +13,8 @@ struct WindowGameOptions {
   std::optional<std::filesystem::path> prefsPath;
   std::uint32_t seed = 1;
   bool gles = false;
+  // The window's first size in screen points (else 540 x 960, or the size remembered).
+  std::optional<std::pair<int, int>> size;
   bool pauseOnFocusLoss = true;
   bool developerTools = false;
   // Inputs by game frame, written when the game ends / played instead of the player's.

@@ -477,7 +477,9 @@ void Prefs::Load() {
   }
   if (outcome == ReadOutcome::Missing) return;
   std::string asideProblem;
-  const std::optional<fs::path> aside = MoveAside(path_, asideProblem);
+  // A link the player made stays: what is moved aside is the file it leads to, and the next
+  // save writes a new one there.
+  const std::optional<fs::path> aside = MoveAside(SaveTarget(path_), asideProblem);
   if (!aside) blockedByUnreadable_ = true;
   std::string backupProblem;
   const bool restored = LoadBackup(backupProblem);
@@ -506,12 +508,13 @@ bool Prefs::LoadBackup(std::string& problem) {
 }
 
 bool Prefs::ClearUnreadableFile(std::string& problem) {
+  const fs::path target = SaveTarget(path_);
   struct stat info {};
-  if (::lstat(path_.c_str(), &info) != 0 && errno == ENOENT) {
+  if (::lstat(target.c_str(), &info) != 0 && errno == ENOENT) {
     blockedByUnreadable_ = false;
     return true;
   }
-  const std::optional<fs::path> aside = MoveAside(path_, problem);
+  const std::optional<fs::path> aside = MoveAside(target, problem);
   if (!aside) return false;
   Log::Info(fmt::format("Moved the unreadable preferences file {} aside to {}", Shown(path_), Shown(*aside)));
   blockedByUnreadable_ = false;

@@ -15,7 +15,10 @@ class Scene;
 // How canvas units map to window pixels: one factor for both axes, chosen so that the
 // reference width (or height) exactly fills the window's. The other axis then shows more or
 // less canvas than the reference: a 720 x 960 window matched by width shows a 540 x 720 canvas.
-enum class CanvasScaleMode { MatchWidth, MatchHeight };
+// Fit matches whichever keeps the whole reference rectangle in the window, so the canvas only
+// ever grows beyond it: a 1000 x 560 window shows a 1714 x 960 canvas, a 1080 x 2400 phone
+// 540 x 1200.
+enum class CanvasScaleMode { MatchWidth, MatchHeight, Fit };
 
 // The root of a UI tree. Its area, in canvas units with the origin at the lower left and y up,
 // always fills the window it is shown on; its children lay out in it (see RectTransform).
@@ -93,5 +96,19 @@ struct UIDrawItem {
   Color color;
 };
 std::vector<UIDrawItem> BuildDrawList(const Scene& scene);
+
+// The same list, built into buffers kept from one frame to the next: once they have grown to
+// the scene's size, building it allocates nothing. A graphic faded to nothing (its alpha, its
+// tint's and its groups' multiplied to 0) is left out: drawing it would change no pixel.
+class UIDrawListBuilder {
+ public:
+  const std::vector<UIDrawItem>& Build(const Scene& scene);
+
+ private:
+  std::vector<Canvas*> canvases_;
+  std::vector<Graphic*> graphics_;
+  std::vector<std::pair<const Graphic*, Color>> tints_;
+  std::vector<UIDrawItem> items_;
+};
 
 }  // namespace engine

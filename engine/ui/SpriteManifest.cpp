@@ -101,10 +101,22 @@ SpriteManifest SpriteManifest::Parse(std::string_view text, const std::string& f
         else if (shape == "panel") def.shape = SpriteShape::Panel;
         else if (shape == "none") def.shape = SpriteShape::None;
         else fail(line, where("shape") + " must be \"rect\", \"panel\" or \"none\"");
-      } else if (field == "fill" || field == "outline" || field == "ink") {
+      } else if (field == "fill" || field == "outline" || field == "ink" || field == "paint" || field == "trim") {
         const auto color = value.is_string() ? ParseHexColor(value.get<std::string>()) : std::nullopt;
         if (!color) fail(line, where(field.c_str()) + " must be \"#RRGGBB\" or \"#RRGGBBAA\"");
-        (field == "fill" ? def.fill : field == "outline" ? def.outline : def.ink) = *color;
+        (field == "fill"      ? def.fill
+         : field == "outline" ? def.outline
+         : field == "ink"     ? def.ink
+         : field == "paint"   ? def.paint
+                              : def.trim) = *color;
+      } else if (field == "model") {
+        // A file name in the models folder, never a path out of it.
+        const std::string model = value.is_string() ? value.get<std::string>() : "";
+        const bool plain = !model.empty() && std::all_of(model.begin(), model.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        });
+        if (!plain) fail(line, where("model") + " must be a model's name (letters, digits, _)");
+        def.model = model;
       } else if (field == "radius" || field == "outlineWidth" || field == "iconInset") {
         if (!value.is_number() || value.get<double>() < 0.0) fail(line, where(field.c_str()) + " must be a number from 0");
         const float number = value.get<float>();
@@ -116,13 +128,14 @@ SpriteManifest SpriteManifest::Parse(std::string_view text, const std::string& f
         if (std::find(known.begin(), known.end(), icon) == known.end())
           fail(line, fmt::format("{} \"{}\" is not an icon the game draws", where("icon"), icon));
         def.icon = icon;
-      } else if (field == "dropShadow" || field == "stretchIcon") {
+      } else if (field == "dropShadow" || field == "stretchIcon" || field == "greyed") {
         if (!value.is_boolean()) fail(line, where(field.c_str()) + " must be true or false");
-        (field == "dropShadow" ? def.dropShadow : def.stretchIcon) = value.get<bool>();
+        (field == "dropShadow" ? def.dropShadow : field == "stretchIcon" ? def.stretchIcon : def.greyed) = value.get<bool>();
       } else {
         fail(line, fmt::format("sprite \"{}\": unknown field \"{}\"", name, field));
       }
     }
+    if (!def.icon.empty() && !def.model.empty()) fail(line, fmt::format("sprite \"{}\": \"icon\" and \"model\" both", name));
     manifest.sprites_[name] = std::move(def);
   }
   return manifest;

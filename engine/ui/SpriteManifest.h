@@ -37,6 +37,12 @@ struct SpriteDef {
   float iconInset = 0.18f;
   // The icon fills the largest square in the rectangle, or stretches over all of it.
   bool stretchIcon = false;
+  // Instead of an icon: a model of assets/models (its file name without ".json") drawn in
+  // paint and trim, greyed or not, placed as an icon is.
+  std::string model;
+  Color paint = Color::White();
+  Color trim = Color::White();
+  bool greyed = false;
   // A soft drop shadow below the shape.
   bool dropShadow = false;
 };

@@ -22,7 +22,7 @@ namespace Korvane {
 
 namespace {
 
-constexpr const char* kName = "PlayerController";
+constexpr const char* kPlayerControllerName = "PlayerController";
 
 float AccelOf(const TableManager& tables, int32_t form) {
   if (form < 0 || static_cast<std::size_t>(form) >= tables.TransformsAccelList.size()) return 0.0f;
@@ -36,7 +36,7 @@ void PlaySound(SoundType sound) {
 }  // namespace
 
 RacerMorph PlayerController::Morph() {
-  return RacerMorph{*this, kName, CenterTrf, Objects, OriginScale, PreviewIndex, ResultTransformIndex};
+  return RacerMorph{*this, kPlayerControllerName, CenterTrf, Objects, OriginScale, PreviewIndex, ResultTransformIndex};
 }
 
 engine::Vector3 PlayerController::RacerPosition() const { return RacerPhysics::PositionOf(PlayerRigid, GetTransform()); }
@@ -67,7 +67,7 @@ void PlayerController::OnPlayerInit() {
     body->SetAngularVelocity(engine::Vector3(0.0f));
     if (const engine::Transform* start = GameStartPoint.Get()) body->MovePosition(start->Position());
   } else {
-    engine::Log::Error(std::string(kName) + ": PlayerRigid is not set; the racer cannot be put on the start point");
+    engine::Log::Error(std::string(kPlayerControllerName) + ": PlayerRigid is not set; the racer cannot be put on the start point");
   }
   MoveUpSwitch = false;
   if (engine::Animator* animator = HumanAnimator.Get()) {
@@ -115,7 +115,7 @@ void PlayerController::AbilityChange() {
 void PlayerController::OnPlayerSpeedUpdate() {
   const TableManager* tables = TableManager::Instance();
   if (!tables) {
-    engine::Log::Error(std::string(kName) + ": there is no TableManager; the speed cap stays at " +
+    engine::Log::Error(std::string(kPlayerControllerName) + ": there is no TableManager; the speed cap stays at " +
                        std::to_string(MaxPower));
     return;
   }
@@ -148,7 +148,7 @@ void PlayerController::FixedUpdate() {
   engine::Rigidbody* body = PlayerRigid.Get();
   if (!body) {
     if ((PlayerMoveSwitch || EndingSwitch) && !missingBodyLogged_) {
-      engine::Log::Error(std::string(kName) + ": PlayerRigid is not set; the racer cannot move");
+      engine::Log::Error(std::string(kPlayerControllerName) + ": PlayerRigid is not set; the racer cannot move");
       missingBodyLogged_ = true;
     }
     return;

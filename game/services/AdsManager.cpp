@@ -22,10 +22,10 @@ using sdk::ads::AdInfo;
 using sdk::ads::ErrorInfo;
 using sdk::ads::Reward;
 
-constexpr const char* kSdkNotReady = "AppLovin Max SDK가 준비되지 않았습니다.";
-constexpr const char* kInterstitialOff = "전면 광고를 활성화 했는지 확인 하세요.";
-constexpr const char* kRewardedOff = "리워드 비디오 광고를 활성화 했는지 확인 하세요.";
-constexpr const char* kBannerOff = "배너 광고를 활성화 했는지 확인 하세요.";
+constexpr const char* kSdkNotReady = "AppLovin Max SDK가 준비되지 않았습니다.\nThe AppLovin MAX SDK is not ready";
+constexpr const char* kInterstitialOff = "전면 광고를 활성화 했는지 확인 하세요.\nInterstitial ads have no placement id: check that they are enabled";
+constexpr const char* kRewardedOff = "리워드 비디오 광고를 활성화 했는지 확인 하세요.\nRewarded video ads have no placement id: check that they are enabled";
+constexpr const char* kBannerOff = "배너 광고를 활성화 했는지 확인 하세요.\nBanner ads have no placement id: check that they are enabled";
 
 void Info(std::string_view text) { engine::Log::Info(text); }
 
@@ -137,21 +137,27 @@ void AdsManager::OnSdkInitialized(bool succeeded) {
   }
   if (kIsInterstitialActive) {
     const std::string id = info ? info->appLovin_PlacementID_AOS_Interstitial : std::string();
-    if (id.empty()) Info("GameSetting.SharedInfo.appLovin_PlacementID_AOS_Interstitial 설정값이 없습니다.");
+    if (id.empty()) Info(
+        "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Interstitial 설정값이 없습니다.\n"
+        "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Interstitial is not set");
     interstitialAdUnitId = id;
     RegisterInterstitialCallbacks(*network);
     LoadInterstitial();
   }
   if (kIsRewardVideoActive) {
     const std::string id = info ? info->appLovin_PlacementID_AOS_Reward : std::string();
-    if (id.empty()) Info("GameSetting.SharedInfo.appLovin_PlacementID_AOS_Reward 설정값이 없습니다.");
+    if (id.empty()) Info(
+        "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Reward 설정값이 없습니다.\n"
+        "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Reward is not set");
     rewardedAdUnitId = id;
     RegisterRewardedCallbacks(*network);
     LoadRewardedAd();
   }
   if (kIsBannerActive) {
     const std::string id = info ? info->appLovin_PlacementID_AOS_Banner : std::string();
-    if (id.empty()) Info("GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner 설정값이 없습니다.");
+    if (id.empty()) Info(
+        "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner 설정값이 없습니다.\n"
+        "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner is not set");
     bannerAdUnitId = id;
     RegisterBannerCallbacks(*network);
     CreateBanner();
@@ -171,7 +177,7 @@ bool AdsManager::IsInterstitialReady() {
     return false;
   }
   if (network->IsInterstitialReady(interstitialAdUnitId)) return true;
-  Info("전면 광고가 준비되지 않았습니다.");
+  Info("전면 광고가 준비되지 않았습니다.\nNo interstitial ad is ready");
   return false;
 }
 
@@ -255,7 +261,7 @@ bool AdsManager::IsRewardedAdReady() {
     return false;
   }
   if (network->IsRewardedAdReady(rewardedAdUnitId)) return true;
-  Info("리워드 비디오 광고가 준비되지 않았습니다.");
+  Info("리워드 비디오 광고가 준비되지 않았습니다.\nNo rewarded video ad is ready");
   return false;
 }
 

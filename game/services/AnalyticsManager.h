@@ -16,7 +16,7 @@ class GameSetting;
 // own object, in component order. The game flow reports each race's start and completion.
 class AnalyticsManager : public MonoSingleton<AnalyticsManager> {
  public:
-  static constexpr const char* kNoSettingLog = "AnalyticsManager에 GameSetting.asset이 등록되어 있지 않습니다.";
+  static constexpr const char* kNoSettingLog = "AnalyticsManager에 GameSetting.asset이 등록되어 있지 않습니다.\nAnalyticsManager has no GameSetting.asset set";
 
   std::shared_ptr<GameSetting> kGameSetting;
   std::vector<AnalyticsInterface*> AnalyticsInterfaces;

@@ -18,6 +18,7 @@
 #include "race/GameManager.h"
 #include "race/PlayerController.h"
 #include "ui/UIManager.h"
+#include "ui/UiSteps.h"
 
 namespace Korvane {
 
@@ -36,14 +37,6 @@ struct TransformButtonManager::Slot {
 
 namespace {
 
-void SetInteractable(const engine::Handle<engine::Button>& button, bool interactable) {
-  if (engine::Button* b = button.Get()) b->SetInteractable(interactable);
-}
-
-void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(active);
-}
-
 engine::Transform* TransformOf(const engine::Handle<engine::Button>& button) {
   engine::Button* b = button.Get();
   return b ? &b->GetTransform() : nullptr;
@@ -54,10 +47,6 @@ const engine::Color* ColorAt(const std::vector<engine::Color>& colors, int index
   if (index >= 0 && static_cast<std::size_t>(index) < colors.size()) return &colors[static_cast<std::size_t>(index)];
   engine::Log::Error(std::string("TransformButtonManager: ") + field + " has no entry " + std::to_string(index));
   return nullptr;
-}
-
-void PlaySfx(SoundType type) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->OnSFXPlaySound(static_cast<int>(type));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "ui/GoldEffectController.h"
 #include "ui/NuvixTweenRoulette.h"
 #include "ui/TransformButtonManager.h"
+#include "ui/UiSteps.h"
 #include "engine/ui/UiTweens.h"
 #include "engine/core/Prefs.h"
 #include "engine/audio/AudioMixer.h"
@@ -40,10 +41,6 @@
 namespace Korvane {
 
 namespace {
-
-void SetInteractable(const engine::Handle<engine::Button>& button, bool interactable) {
-  if (engine::Button* b = button.Get()) b->SetInteractable(interactable);
-}
 
 void SetText(const engine::Handle<engine::Text>& label, std::string text) {
   if (engine::Text* t = label.Get()) t->text = std::move(text);
@@ -308,16 +305,8 @@ namespace {
 
 GameManager* Game() { return GameManager::Instance(); }
 
-void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(active);
-}
-
 void SetButtonShown(const engine::Handle<engine::Button>& button, bool shown) {
   if (engine::Button* b = button.Get()) b->GetGameObject().SetActive(shown);
-}
-
-void PlaySfx(SoundType type) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->OnSFXPlaySound(static_cast<int>(type));
 }
 
 void SaveProgress() {

@@ -67,6 +67,38 @@ TEST_F(HeadlessCommand, BadValuesAreRefusedWithTheReasonAndExitTwo) {
   }
 }
 
+// A bad replay is one line naming the file and the line of it, and exit 2; nothing is played.
+TEST_F(HeadlessCommand, ABadReplayIsOneMessageNamingTheFileAndItsLine) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string place;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"deep.replay", "korvane-replay 1\nprefs " + std::string(100000, '[') + "\n9 end\n", ":2: ", "nested more than 64 levels deep"},
+      {"endless.replay", "korvane-replay 1\n# a day and a frame\n5184001 end\n", ":3: ", "is past the last a replay may have"},
+      {"nan.replay", "korvane-replay 1\r\n3 resize nan 2\r\n9 end\r\n", ":2: ", "\"resize\" takes a width and a height"},
+      {"short.replay", "korvane-replay 1\n3 key Space\n", ":2: ", "no \"end\" line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir / c.name;
+    std::ofstream(file, std::ios::binary) << c.text;
+    const CommandResult r = Korvane("--headless --replay " + file.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    const std::string told = "korvane: " + file.string() + c.place;
+    EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(file.string()), r.out.rfind(file.string())) << "the file is named once: " << r.out;
+    EXPECT_EQ(r.out.find("replay: "), std::string::npos) << "nothing was played: " << r.out;
+  }
+  const CommandResult folder = Korvane("--headless --replay " + dir.string());
+  EXPECT_EQ(folder.status, 2) << folder.out;
+  EXPECT_NE(folder.out.find("korvane: " + dir.string() + ": is a folder, not a replay file"), std::string::npos)
+      << folder.out;
+}
+
 TEST_F(HeadlessCommand, ARaceUnderAFixedSeedWritesTheSameEventsEveryRun) {
   std::string lines[2], events[2];
   for (int i = 0; i < 2; ++i) {

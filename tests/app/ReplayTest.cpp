@@ -94,8 +94,8 @@ TEST(Replay, WritesAndReadsBackEveryKindOfInput) {
 
 TEST(Replay, ABadFileIsToldByItsNameAndLine) {
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   const Case cases[] = {
       {"", "r.replay:1: empty"},
@@ -115,6 +115,25 @@ TEST(Replay, ABadFileIsToldByItsNameAndLine) {
       {"korvane-replay 1\nspeed 3\n", "r.replay:2: unknown line \"speed\""},
       {"korvane-replay 1\n5 key Space\n", "r.replay:2: no \"end\" line"},
       {"korvane-replay 1\n9 end\n10 key Space\n", "r.replay:3: nothing may follow"},
+      // Numbers that are not numbers, and values no window gives.
+      {"korvane-replay 1\nsize nan 960\n", "r.replay:2: \"size\" takes"},
+      {"korvane-replay 1\nsize 540 inf\n", "r.replay:2: \"size\" takes"},
+      {"korvane-replay 1\n5 resize 600 nan\n", "r.replay:2: \"resize\" takes"},
+      {"korvane-replay 1\n5 resize 600 20000\n", "r.replay:2: \"resize\" takes"},
+      {"korvane-replay 1\n5 down nan 2 0\n", "r.replay:2: \"down\" takes X Y POINTER"},
+      {"korvane-replay 1\n5 move 1 -inf 0\n", "r.replay:2: \"move\" takes X Y POINTER"},
+      {"korvane-replay 1\n5 up 1 2e30 0\n", "r.replay:2: \"up\" takes X Y POINTER"},
+      // A frame past a day of play would keep the game playing it for ever.
+      {"korvane-replay 1\n5184001 end\n", "r.replay:2: frame \"5184001\" is past the last"},
+      {"korvane-replay 1\n99999999999999999999 end\n", "r.replay:2: frame \"99999999999999999999\" is past"},
+      // Nesting that would exhaust the stack is told with its place in the line.
+      {"korvane-replay 1\nprefs " + std::string(100000, '[') + "\n", "r.replay:2: \"prefs\" takes the preferences file as one JSON object ({\"values\":{...},\"version\":1}), or {} for none (line 1, column"},
+      {"korvane-replay 1\nprefs {\"a\":1e400}\n", "r.replay:2: \"prefs\" takes the preferences file"},
+      // Lines end with \n, \r\n or a lone \r; a word from the file is shown quoted and short.
+      {"korvane-replay 1\rseed x\r", "r.replay:2: \"seed\" takes"},
+      {"korvane-replay 1\r\n\r\n5 jump\r\n", "r.replay:3: unknown input \"jump\""},
+      {"korvane-replay 1\n5 key \x01\xff\n", "r.replay:2: \"key\" takes a key name, not \"\\u0001\xef\xbf\xbd\""},
+      {"korvane-replay 1\n" + std::string(500, 'x') + "\n", "r.replay:2: unknown line \"" + std::string(39, 'x') + "..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -126,6 +145,47 @@ TEST(Replay, ABadFileIsToldByItsNameAndLine) {
     }
   }
   EXPECT_THROW(Replay::Read("/no/such/file.replay"), ReplayError);
+}
+
+TEST(Replay, ReadingAFolderOrAHugeFileSaysSoByName) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("korvane-replay-read-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  struct Cleanup {
+    std::filesystem::path folder;
+    ~Cleanup() { std::filesystem::remove_all(folder); }
+  } cleanup{folder};
+  const auto messageOf = [](const std::filesystem::path& file) {
+    try {
+      Replay::Read(file);
+    } catch (const ReplayError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(messageOf(folder), folder.string() + ": is a folder, not a replay file");
+  const std::filesystem::path huge = folder / "huge.replay";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out << "korvane-replay 1\n";
+    const std::string comment = "# " + std::string(1 << 20, '-') + "\n";
+    for (std::size_t written = 0; written <= Replay::kMaxBytes; written += comment.size()) out << comment;
+  }
+  EXPECT_EQ(messageOf(huge), huge.string() + ": longer than the 64 MiB a replay file may be");
+  // Just under the limit it is read (and here, having no end, told by its last line).
+  std::filesystem::resize_file(huge, Replay::kMaxBytes);
+  EXPECT_THAT(messageOf(huge), HasSubstr(huge.string() + ":"));
+  EXPECT_THAT(messageOf(huge), HasSubstr(": no \"end\" line"));
+}
+
+TEST(Replay, ReadsEveryLineEndAndTheLimitsThemselves) {
+  const Replay replay = Replay::Parse(
+      "korvane-replay 1\r\nsize 16384 1\r0 down -1000000 1000000 -3\n5184000 end", "r.replay");
+  EXPECT_EQ(replay.size, engine::Vector2(16384.0f, 1.0f));
+  ASSERT_EQ(replay.inputs.size(), 1u);
+  EXPECT_EQ(replay.inputs[0].event.pixel, engine::Vector2(-1.0e6f, 1.0e6f));
+  EXPECT_EQ(replay.inputs[0].event.pointerId, -3);
+  EXPECT_EQ(replay.endFrame, Replay::kMaxFrames);
 }
 
 // The same inputs at the same frames give the same race: two plays of one replay write the
@@ -201,10 +261,11 @@ TEST(Replay, ItsPreferencesFolderHoldsTheFileOnlyWhenThereIsProgress) {
 TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
   const std::vector<ScriptCommand> commands = ParseInputScript(
       "0.5 tap 0.5 0.85  # the start button\n+1 touch 0 1\n+0.2 key esc\n+0 shot a.png\n+0 wait Result 90\n"
-      "+0 expect InGame\n1 background\n+1 foreground\n+1 focus-lost\n+1 focus-gained\n+1 close\n",
+      "+0 expect InGame\n1 background\n+1 foreground\n+1 focus-lost\n+1 focus-gained\n+1 close\n"
+      "+1 terminate\n+1 pad-plug\n+0.5 pad LB\n+1 pad-unplug\n",
       "s.txt");
   using K = ScriptCommand::Kind;
-  ASSERT_EQ(commands.size(), 11u);
+  ASSERT_EQ(commands.size(), 15u);
   EXPECT_EQ(commands[0].kind, K::Tap);
   EXPECT_FALSE(commands[0].relative);
   EXPECT_EQ(commands[0].point, engine::Vector2(0.5f, 0.85f));
@@ -214,6 +275,11 @@ TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
   EXPECT_EQ(commands[4].kind, K::Wait);
   EXPECT_EQ(commands[4].timeout, 90.0);
   EXPECT_EQ(commands[10].kind, K::Close);
+  EXPECT_EQ(commands[11].kind, K::Terminate);
+  EXPECT_EQ(commands[12].kind, K::PadPlug);
+  EXPECT_EQ(commands[13].kind, K::Pad);
+  EXPECT_EQ(commands[13].padButton, engine::PadButton::LeftShoulder);
+  EXPECT_EQ(commands[14].kind, K::PadUnplug);
 
   const std::pair<const char*, const char*> bad[] = {
       {"soon tap 0.5 0.5\n", "s.txt:1: \"soon\" is not a time"},
@@ -222,6 +288,8 @@ TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
       {"1 shot\n", "s.txt:1: \"shot\" takes 1 argument"},
       {"1 wait Title -3\n", "s.txt:1: the timeout"},
       {"1 fly\n", "s.txt:1: unknown command \"fly\""},
+      {"1 pad Z\n", "s.txt:1: unknown pad button \"Z\""},
+      {"1 pad-plug now\n", "s.txt:1: \"pad-plug\" takes 0 arguments"},
       {"1\n", "s.txt:1: a time needs a command"},
   };
   for (const auto& [text, message] : bad) {

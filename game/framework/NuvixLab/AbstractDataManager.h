@@ -57,16 +57,16 @@ class AbstractDataManager : public MonoSingleton<T> {
     const K id = element.GetDataID();
     objectList->push_back(element);
     if (objectDic->contains(id))
-      throw std::runtime_error(fmt::format("[{0}] 이미 정의된 ID:{1} 입니다.", ManagerName(), id));
+      throw std::runtime_error(fmt::format("[{0}] 이미 정의된 ID:{1} 입니다.\n[{0}] the ID {1} is defined twice", ManagerName(), id));
     objectDic->emplace(id, std::move(element));
   }
   virtual bool ContainsObject(const K& objectID) const { return objectDic && objectDic->contains(objectID); }
   virtual int32_t Count() const { return objectList ? static_cast<int32_t>(objectList->size()) : 0; }
   virtual const E& FindObject(const K& objectId) const {
-    if (!objectDic) throw std::runtime_error(fmt::format("아직 초기화 되지 않았습니다.{0}", ManagerName()));
+    if (!objectDic) throw std::runtime_error(fmt::format("아직 초기화 되지 않았습니다.{0}\n{0} is not initialised yet", ManagerName()));
     auto it = objectDic->find(objectId);
     if (it == objectDic->end())
-      throw std::runtime_error(fmt::format("[{0}] 정의되지 않은 id:{1} 입니다.", ManagerName(), objectId));
+      throw std::runtime_error(fmt::format("[{0}] 정의되지 않은 id:{1} 입니다.\n[{0}] there is no id {1}", ManagerName(), objectId));
     return it->second;
   }
   // The manager's own list (not a copy): sorting it reorders what later calls return.

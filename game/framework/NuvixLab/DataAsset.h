@@ -88,7 +88,7 @@ class DataAsset<T, J, K> : public DataAsset<> {
     for (const T& record : *_objectList) {
       const K id = record.GetDataID();
       if (_objectDic->contains(id))
-        throw std::runtime_error(fmt::format("[{0}] 이미 정의된 ID:{1} 입니다.", AssetName(), id));
+        throw std::runtime_error(fmt::format("[{0}] 이미 정의된 ID:{1} 입니다.\n[{0}] the ID {1} is defined twice", AssetName(), id));
       _objectDic->emplace(id, record);
     }
   }

@@ -806,6 +806,46 @@ TEST_F(PrefsTest, ASymlinkedFileStaysALinkAndItsTargetIsSaved) {
   EXPECT_THAT(NamesStartingWith(real.parent_path(), "real.json.tmp-"), IsEmpty());
 }
 
+// A corrupt file behind a link: the link stays, the file it leads to is kept under another name
+// beside itself, and the next save writes through the link.
+TEST_F(PrefsTest, ACorruptFileBehindASymlinkIsMovedAsideAndTheLinkKept) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"not JSON", "{ this is not"},
+      {"a number no double holds", File(R"("Player_Gold": {"int": 1e400})")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path real = dir_ / "elsewhere" / "real.json";
+    fs::remove_all(dir_ / "elsewhere");
+    fs::remove(path_);
+    fs::remove(Backup());  // else the case before is where the store starts from
+    fs::create_directories(real.parent_path());
+    WriteBytes(real, c.bytes);
+    fs::create_symlink(fs::path("elsewhere") / "real.json", path_);
+    LogCapture capture;
+    {
+      Prefs prefs(path_);
+      EXPECT_EQ(prefs.GetInt("Player_Gold"), 0);
+      ASSERT_THAT(capture.Errors(), SizeIs(1));
+      EXPECT_THAT(capture.Errors()[0], HasSubstr("moved it aside to"));
+      EXPECT_TRUE(fs::is_symlink(path_));
+      const std::vector<std::string> aside = NamesStartingWith(real.parent_path(), "real.json.");
+      ASSERT_THAT(aside, SizeIs(1));
+      EXPECT_EQ(ReadBytes(real.parent_path() / aside[0]), c.bytes);
+      EXPECT_FALSE(fs::exists(real));
+      prefs.SetInt("Player_Gold", 5);
+      ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(Prefs(real).GetInt("Player_Gold"), 5);
+    EXPECT_EQ(Prefs(path_).GetInt("Player_Gold"), 5);
+  }
+}
+
 // ---- where the file lives ----
 
 class EnvironmentGuard {

@@ -20,7 +20,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDt = Time::kFixedDeltaTime;
+constexpr float kFixedStep = Time::kFixedDeltaTime;
 
 GameObject* StaticBox(Scene& scene, const std::string& tag, const Vector3& centre, const Vector3& size,
                       bool trigger = false) {
@@ -93,7 +93,7 @@ std::vector<float> RunRace(int steps) {
   for (int i = 0; i < steps; ++i) {
     if (i == 200) bodies[1]->SetIsKinematic(true);
     if (i == 300) bodies[1]->SetIsKinematic(false);
-    engine.Step(kDt);
+    engine.Step(kFixedStep);
   }
   std::vector<float> out;
   for (Rigidbody* rb : bodies) {
@@ -133,7 +133,7 @@ class StepWatcher : public Behaviour {
 
 TEST_F(PhysicsWorldTest, StepsOnceForEveryFixedStepAfterTheBehaviours) {
   auto* watcher = scene.CreateGameObject("w")->AddComponent<StepWatcher>();
-  engine.Step(kDt);
+  engine.Step(kFixedStep);
   engine.Step(0.05f);  // two fixed steps owed
   engine.Step(0.01f);  // completes the third
   EXPECT_EQ(watcher->seen, (std::vector<long long>{0, 1, 2, 3}));
@@ -216,7 +216,7 @@ TEST_F(PhysicsWorldTest, ChildCollidersSitWhereTheirTransformsPutThem) {
     auto* box = model->AddComponent<BoxCollider>(c.size);
     box->SetCenter(c.centre);
     racer->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    engine.Step(kDt);
+    engine.Step(kFixedStep);
     RaycastHit hit;
     ASSERT_TRUE(physics.Raycast({x, 10, 0}, {0, -1, 0}, 20.0f, &hit));
     EXPECT_EQ(hit.collider, box);
@@ -232,7 +232,7 @@ TEST_F(PhysicsWorldTest, ShapeChangesTakeEffectAtTheNextStep) {
   ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
   box->SetSize({1, 4, 1});
-  engine.Step(kDt);
+  engine.Step(kFixedStep);
   ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, &hit));
   EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
   box->SetCenter({0, 1, 0});
@@ -276,7 +276,7 @@ TEST_F(PhysicsWorldTest, CopiesOfABodyTemplateSimulateOnTheirOwn) {
   original->AddComponent<Rigidbody>()->SetMass(5.0f);
   GameObject* copy = scene.Instantiate(*original);
   copy->GetComponent<Rigidbody>()->MovePosition({3, 4, 0});
-  for (int i = 0; i < 150; ++i) engine.Step(kDt);
+  for (int i = 0; i < 150; ++i) engine.Step(kFixedStep);
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->Mass(), 5.0f);
   EXPECT_NEAR(original->GetTransform().Position().y, 0.5f, 0.02f);
   EXPECT_NEAR(copy->GetTransform().Position().y, 0.5f, 0.02f);
@@ -303,13 +303,13 @@ TEST_P(SettledColliderTest, ChangesReachTheWorldByTheNextStep) {
   GameObject* child = scene.CreateGameObject("box");
   child->GetTransform().SetParent(&parent->GetTransform(), false);
   auto* box = child->AddComponent<BoxCollider>(Vector3(1, 2, 1));
-  for (int i = 0; i < 20; ++i) engine.Step(kDt);
+  for (int i = 0; i < 20; ++i) engine.Step(kFixedStep);
   RaycastHit hit;
   ASSERT_TRUE(engine.Get<PhysicsWorld>().Raycast({0, 10, 0}, {0, -1, 0}, 30.0f, &hit));
   ASSERT_NEAR(hit.point.y, 1.0f, 1e-3f);
 
   GetParam().change(engine, *grand, *parent, *box);
-  for (int i = 0; i < GetParam().stepsAfter; ++i) engine.Step(kDt);
+  for (int i = 0; i < GetParam().stepsAfter; ++i) engine.Step(kFixedStep);
   const bool found = engine.Get<PhysicsWorld>().Raycast({0, 10, 0}, {0, -1, 0}, 30.0f, &hit);
   ASSERT_EQ(found, GetParam().top.has_value());
   if (found) {
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }, 1, std::nullopt},
         SettledChange{"ParentReactivatedLater", [](Engine& e, GameObject&, GameObject& p, BoxCollider&) {
                         p.SetActive(false);
-                        for (int i = 0; i < 20; ++i) e.Step(kDt);
+                        for (int i = 0; i < 20; ++i) e.Step(kFixedStep);
                         p.SetActive(true);
                       }, 1, 1.0f},
         SettledChange{"ColliderDisabled", [](Engine&, GameObject&, GameObject&, BoxCollider& b) {
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The box joins the parent's new body and falls with it: 30 steps of gravity.
         SettledChange{"ParentGivenABody", [](Engine&, GameObject&, GameObject& p, BoxCollider&) {
                         p.AddComponent<Rigidbody>();
-                      }, 30, 1.0f - 9.81f * kDt * kDt * 30 * 31 / 2}),
+                      }, 30, 1.0f - 9.81f * kFixedStep * kFixedStep * 30 * 31 / 2}),
     [](const ::testing::TestParamInfo<SettledChange>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/ModelIcon.h"
+
 #include "engine/ui/SpriteManifest.h"
 
 namespace {
@@ -22,6 +27,47 @@ TEST(IconArtTest, EveryIconTheManifestMayNameIsDrawn) {
     EXPECT_GT(clear, 32 * 32 / 10) << icon;
   }
   EXPECT_TRUE(engine::PaintIcon("rocket", 32).empty());
+}
+
+// Two boxes one behind the other, seen from the front three quarters: the front one shows more
+// than the same box does at the back; a greyed copy has the same shape in dull colours; no
+// boxes give no picture.
+TEST(ModelIconTest, TheFrontFacesTheViewerAndGreyedIsTheSameShapeDulled) {
+  const auto model = [](engine::Color atFront, engine::Color atBack) {
+    engine::MeshBox front, back;
+    front.center = {0.0f, 0.0f, 0.6f};
+    back.center = {0.0f, 0.0f, -0.6f};
+    front.color = atFront;
+    back.color = atBack;
+    return std::vector<engine::MeshBox>{back, front};
+  };
+  const engine::Color red = engine::Color::FromBytes(230, 40, 40), blue = engine::Color::FromBytes(40, 40, 230);
+  const auto redCount = [](const std::vector<std::uint8_t>& p) {
+    int count = 0;
+    for (std::size_t i = 0; i < p.size(); i += 4) count += p[i + 3] > 250 && p[i] > p[i + 2] + 60;
+    return count;
+  };
+  const auto redFront = engine::PaintModelIcon(model(red, blue), 48, false);
+  const auto redBack = engine::PaintModelIcon(model(blue, red), 48, false);
+  const auto greyed = engine::PaintModelIcon(model(red, blue), 48, true);
+  ASSERT_EQ(redFront.size(), 48u * 48u * 4u);
+  ASSERT_EQ(greyed.size(), redFront.size());
+  EXPECT_GT(redCount(redFront), redCount(redBack) + 48 * 48 / 20) << "the front should face the viewer";
+  int covered = 0;
+  double spread = 0, greyedSpread = 0;
+  const auto range = [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}); };
+  for (std::size_t i = 0; i < redFront.size(); i += 4) {
+    EXPECT_EQ(redFront[i + 3] > 0, greyed[i + 3] > 0) << "pixel " << i / 4;
+    if (redFront[i + 3] < 250) continue;
+    ++covered;
+    spread += range(&redFront[i]);
+    greyedSpread += range(&greyed[i]);
+  }
+  // The model fills much of the square, but not all of it.
+  EXPECT_GT(covered, 48 * 48 / 4);
+  EXPECT_LT(covered, 48 * 48 * 9 / 10);
+  EXPECT_LT(greyedSpread, spread * 0.5);
+  EXPECT_TRUE(engine::PaintModelIcon({}, 48, false).empty());
 }
 
 }  // namespace

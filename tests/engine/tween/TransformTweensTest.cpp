@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
+void ExpectRoughly(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
@@ -73,11 +73,11 @@ TEST_F(TransformTweensTest, WorldAndLocalMovesUnderAMovedParent) {
   DOLocalMove(local, {0, 1, 0}, 0.5f);
   DOLocalMoveZ(world, 1.0f, 0.5f).SetDelay(1.0f);
   Frames(10);
-  ExpectNear(world.Position(), {14, 0, 0});
-  ExpectNear(world.LocalPosition(), {2, 0, 0});
-  ExpectNear(local.Position(), {10, 2, 0});
+  ExpectRoughly(world.Position(), {14, 0, 0});
+  ExpectRoughly(world.LocalPosition(), {2, 0, 0});
+  ExpectRoughly(local.Position(), {10, 2, 0});
   Frames(20);
-  ExpectNear(world.LocalPosition(), {2, 0, 1});
+  ExpectRoughly(world.LocalPosition(), {2, 0, 1});
 }
 
 TEST_F(TransformTweensTest, ScaleUniformAndPerAxis) {
@@ -121,12 +121,12 @@ TEST_F(TransformTweensTest, OneFullTurnAboutXComesBackToRest) {
   Transform& t = Make("center");
   DOLocalRotate(t, {360, 0, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
   Frames(5);
-  ExpectNear(t.Forward(), {0, -1, 0});  // a quarter turn about x tips forward down
+  ExpectRoughly(t.Forward(), {0, -1, 0});  // a quarter turn about x tips forward down
   Frames(5);
-  ExpectNear(t.Forward(), {0, 0, -1});
+  ExpectRoughly(t.Forward(), {0, 0, -1});
   Frames(10);
-  ExpectNear(t.Forward(), {0, 0, 1});
-  ExpectNear(t.Up(), {0, 1, 0});
+  ExpectRoughly(t.Forward(), {0, 0, 1});
+  ExpectRoughly(t.Up(), {0, 1, 0});
 }
 
 TEST_F(TransformTweensTest, FastTakesTheShortestWay) {
@@ -178,10 +178,10 @@ TEST_F(TransformTweensTest, AxisAddModesTurnAboutWorldOrOwnAxes) {
   DOLocalRotate(aboutOwn, {0, 0, 90}, 0.5f, RotateMode::LocalAxisAdd);
   Frames(10);
   // A quarter turn about world z lifts +x to +y.
-  ExpectNear(aboutWorld.Forward(), {0, 1, 0});
+  ExpectRoughly(aboutWorld.Forward(), {0, 1, 0});
   // About its own forward axis the object rolls: forward stays, up swings.
-  ExpectNear(aboutOwn.Forward(), {1, 0, 0});
-  ExpectNear(aboutOwn.Up(), {0, 0, 1});
+  ExpectRoughly(aboutOwn.Forward(), {1, 0, 0});
+  ExpectRoughly(aboutOwn.Up(), {0, 0, 1});
 }
 
 TEST_F(TransformTweensTest, IncrementalRotationLoopsKeepTurning) {
@@ -192,10 +192,10 @@ TEST_F(TransformTweensTest, IncrementalRotationLoopsKeepTurning) {
   });
   Frames(20);
   EXPECT_EQ(completed, 0);
-  ExpectNear(t.Forward(), {0, 0, -1});  // two cycles: 180
+  ExpectRoughly(t.Forward(), {0, 0, -1});  // two cycles: 180
   Frames(10);
   EXPECT_EQ(completed, 1);
-  ExpectNear(t.Forward(), {-1, 0, 0});  // three cycles: 270
+  ExpectRoughly(t.Forward(), {-1, 0, 0});  // three cycles: 270
 }
 
 TEST_F(TransformTweensTest, ShakesStayInsideTheirStrengthAndLandBackExactly) {

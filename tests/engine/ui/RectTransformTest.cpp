@@ -243,7 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"DesktopMatchHeight", {720, 960}, CanvasScaleMode::MatchHeight, 1, {720, 960}, {10, 10, 100, 50},
                   {310, 455, 100, 50}},
         ScaleCase{"TallPhoneMatchHeight", {1080, 2400}, CanvasScaleMode::MatchHeight, 2.5f, {432, 960},
-                  {25, 25, 250, 125}, {166, 455, 100, 50}}),
+                  {25, 25, 250, 125}, {166, 455, 100, 50}},
+        // Fit: by height in a wide window, by width in a tall one; the reference always shows whole.
+        ScaleCase{"WideWindowFit", {1000, 560}, CanvasScaleMode::Fit, 560.0f / 960, {1000.0f * 960 / 560, 960},
+                  {35.0f / 6, 35.0f / 6, 350.0f / 6, 175.0f / 6}, {(1000.0f * 960 / 560 - 100) / 2, 455, 100, 50}},
+        ScaleCase{"TallPhoneFit", {1080, 2400}, CanvasScaleMode::Fit, 2, {540, 1200}, {20, 20, 200, 100},
+                  {220, 575, 100, 50}},
+        ScaleCase{"PhoneFit", {540, 960}, CanvasScaleMode::Fit, 1, {540, 960}, {10, 10, 100, 50}, {220, 455, 100, 50}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LayoutTest, AResizedWindowReachesEveryCanvasAndLaterOnes) {

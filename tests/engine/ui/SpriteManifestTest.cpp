@@ -19,7 +19,8 @@ std::string Manifest(const std::string& sprites) { return std::string("{\n") + k
 TEST(SpriteManifestTest, ReadsSpritesAndFonts) {
   const SpriteManifest m = SpriteManifest::Parse(
       Manifest(R"("Button": {"shape": "panel", "fill": "#FFC93C", "radius": 24, "dropShadow": true},
-"Icon": {"shape": "none", "icon": "pause", "ink": "#3A2A0080", "iconInset": 0.1})"),
+"Icon": {"shape": "none", "icon": "pause", "ink": "#3A2A0080", "iconInset": 0.1},
+"Form": {"model": "Car", "paint": "#FF8A00", "trim": "#FFFFFF", "greyed": true})"),
       "manifest.json");
   const engine::SpriteDef* button = m.Sprite("Button");
   ASSERT_NE(button, nullptr);
@@ -31,6 +32,13 @@ TEST(SpriteManifestTest, ReadsSpritesAndFonts) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->icon, "pause");
   EXPECT_EQ(icon->ink, engine::Color::FromBytes(0x3A, 0x2A, 0x00, 0x80));
+  const engine::SpriteDef* form = m.Sprite("Form");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->model, "Car");
+  EXPECT_EQ(form->paint, engine::Color::FromBytes(0xFF, 0x8A, 0x00));
+  EXPECT_EQ(form->trim, engine::Color::White());
+  EXPECT_TRUE(form->greyed);
+  EXPECT_FALSE(button->greyed);
   EXPECT_EQ(m.Sprite("Nope"), nullptr);
   ASSERT_NE(m.Sprite(""), nullptr) << "no sprite is a plain rectangle";
   EXPECT_EQ(m.Sprite("")->shape, engine::SpriteShape::Rect);
@@ -70,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadColour", Manifest("\"A\": {\"fill\": \"#12345\"}"), 5, "\"fill\" must be \"#RRGGBB\""},
         BadCase{"NegativeRadius", Manifest("\"A\": {\"radius\": -2}"), 5, "\"radius\" must be a number from 0"},
         BadCase{"UnknownIcon", Manifest("\"A\": {\"icon\": \"rocket\"}"), 5, "\"rocket\" is not an icon"},
+        // A model is named, never reached by a path.
+        BadCase{"ModelPath", Manifest("\"A\": {\"model\": \"../tables/Map\"}"), 5, "\"model\" must be a model's name"},
+        BadCase{"IconAndModel", Manifest("\"A\": {\"icon\": \"pause\", \"model\": \"Car\"}"), 5, "\"icon\" and \"model\" both"},
         BadCase{"UnknownField", Manifest("\"A\": {\"colour\": \"#FFFFFF\"}"), 5, "unknown field \"colour\""},
         BadCase{"DefaultFontMissing",
                 "{\"fonts\": {\"R\": {\"file\": \"r.ttf\"}},\n\"defaultFont\": \"X\", \"boldFont\": \"R\", \"sprites\": {}}", 2,

@@ -73,7 +73,7 @@ TEST_F(DataManagerTest, DuplicateKeyStopsLoadingAndKeepsTheFirstRecord) {
     manager.Initialization(Rows({{1, "first"}, {1, "second"}, {2, "after"}}));
     FAIL() << "expected the duplicate to be refused";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "[RowManager] 이미 정의된 ID:1 입니다.");
+    EXPECT_STREQ(e.what(), "[RowManager] 이미 정의된 ID:1 입니다.\n[RowManager] the ID 1 is defined twice");
   }
   EXPECT_EQ(manager.Count(), 2) << "the duplicate is in the list; later records are not";
   EXPECT_TRUE(manager.ContainsObject(1));
@@ -86,14 +86,14 @@ TEST_F(DataManagerTest, LookupErrorsNameTheManager) {
     (void)manager.FindObject(1);
     FAIL();
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "아직 초기화 되지 않았습니다.RowManager");
+    EXPECT_STREQ(e.what(), "아직 초기화 되지 않았습니다.RowManager\nRowManager is not initialised yet");
   }
   manager.Initialization(Rows({{1, "a"}}));
   try {
     (void)manager.FindObject(9);
     FAIL();
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "[RowManager] 정의되지 않은 id:9 입니다.");
+    EXPECT_STREQ(e.what(), "[RowManager] 정의되지 않은 id:9 입니다.\n[RowManager] there is no id 9");
   }
 }
 
@@ -163,7 +163,7 @@ TEST(DataAssetTest, KeyedAssetIndexesByKeyAndPosition) {
     asset.Build(std::vector<Row>(2));
     FAIL();
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "[KeyedRowAsset] 이미 정의된 ID:0 입니다.");
+    EXPECT_STREQ(e.what(), "[KeyedRowAsset] 이미 정의된 ID:0 입니다.\n[KeyedRowAsset] the ID 0 is defined twice");
   }
   EXPECT_EQ(asset.GetDataArray()->size(), 2u);
   asset.Clear();

@@ -37,11 +37,17 @@ using racertest::kCoolTime;
 using racertest::kForms;
 using racertest::kTerrain;
 using racertest::Make;
-const std::string kWaves = std::string(racertest::kWaveHeader) + "1\t1\t1\t2\t6\t0.2\t0.6\t0.5\t0.3\t0.3\t1\t0\n";
+const std::string kAiWaves = std::string(racertest::kWaveHeader) + "1\t1\t1\t2\t6\t0.2\t0.6\t0.5\t0.3\t0.3\t1\t0\n";
 
 
-constexpr int kHuman = 0, kCar = 1, kBike = 2, kOffroad = 3, kWater = 5, kDestroyer = 6, kHelicopter = 7,
-              kFlying = 8;
+using racertest::kBike;
+using racertest::kCar;
+using racertest::kDestroyer;
+using racertest::kFlying;
+using racertest::kHelicopter;
+using racertest::kHuman;
+using racertest::kOffroad;
+using racertest::kWater;
 
 // One racer built as the scene builder builds it: body, box, pivot and nine models, effects.
 struct Racer {
@@ -106,7 +112,7 @@ struct AIControllerTest : ::testing::Test {
       tables->Map_Event_TypeAsset = Make<Table_Map_Event_TypeAsset>(kTerrain, ParseType::TAB_DELIMITED);
       tables->TransformAsset = Make<Table_TransformAsset>(kForms, ParseType::TAB_DELIMITED);
       tables->ConfigDataAsset = Make<Table_Config_DataAsset>(kConfig, ParseType::JSON);
-      tables->Map_WaveAsset = Make<Table_Map_WaveAsset>(kWaves, ParseType::TAB_DELIMITED);
+      tables->Map_WaveAsset = Make<Table_Map_WaveAsset>(kAiWaves, ParseType::TAB_DELIMITED);
       tables->Ability_Booster_Asset = Make<Table_Ability_BoosterAsset>(kBooster, ParseType::JSON);
       tables->Ability_CoolTime_Asset = Make<Table_Ability_CoolTimeAsset>(kCoolTime, ParseType::JSON);
       game = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();

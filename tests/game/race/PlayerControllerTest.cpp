@@ -45,10 +45,15 @@ using racertest::kCoolTime;
 using racertest::kForms;
 using racertest::kTerrain;
 using racertest::Make;
-const std::string kWaves = std::string(racertest::kWaveHeader) + "1\t1\t1\t2\t6\t0.2\t0.2\t0.5\t0.3\t0.3\t1\t0\n";
+const std::string kPlayerWaves = std::string(racertest::kWaveHeader) + "1\t1\t1\t2\t6\t0.2\t0.2\t0.5\t0.3\t0.3\t1\t0\n";
 
 
-constexpr int kHuman = 0, kCar = 1, kBike = 2, kDestroyer = 6, kHelicopter = 7, kFlying = 8;
+using racertest::kBike;
+using racertest::kCar;
+using racertest::kDestroyer;
+using racertest::kFlying;
+using racertest::kHelicopter;
+using racertest::kHuman;
 
 // The player's racer with its nine models, the managers it talks to (their own frame work
 // switched off: only their fields and the calls the racer makes matter here), a ground box and
@@ -83,7 +88,7 @@ struct PlayerControllerTest : ::testing::Test {
       tables->Map_Event_TypeAsset = Make<Table_Map_Event_TypeAsset>(kTerrain, ParseType::TAB_DELIMITED);
       tables->TransformAsset = Make<Table_TransformAsset>(kForms, ParseType::TAB_DELIMITED);
       tables->ConfigDataAsset = Make<Table_Config_DataAsset>(kConfig, ParseType::JSON);
-      tables->Map_WaveAsset = Make<Table_Map_WaveAsset>(kWaves, ParseType::TAB_DELIMITED);
+      tables->Map_WaveAsset = Make<Table_Map_WaveAsset>(kPlayerWaves, ParseType::TAB_DELIMITED);
       tables->Ability_Booster_Asset = Make<Table_Ability_BoosterAsset>(kBooster, ParseType::JSON);
       tables->Ability_CoolTime_Asset = Make<Table_Ability_CoolTimeAsset>(kCoolTime, ParseType::JSON);
       game = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();

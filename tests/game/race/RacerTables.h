@@ -10,6 +10,9 @@
 // floats), with a fast car on the road and a flying craft that needs the jump to be quick.
 namespace racertest {
 
+// The forms by index, as the tables below give them.
+constexpr int kHuman = 0, kCar = 1, kBike = 2, kOffroad = 3, kWater = 5, kDestroyer = 6, kHelicopter = 7, kFlying = 8;
+
 // Powers by form: HUMAN CAR BIKE OFFROAD SNOW WATER DESTROYER HELICOPTER FLYING.
 inline const char* const kTerrain =
     "INDEX\tMAP_NAME\tMAP_INDEX\tHUMAN_MOVE_POWER\tCAR_MOVE_POWER\tBIKE_MOVE_POWER\tOFFROAD_MOVE_POWER\t"

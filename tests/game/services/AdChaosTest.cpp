@@ -6,6 +6,7 @@
 //
 // KORVANE_AD_CHAOS_EPISODES sets how many seeds are tried in all (10,000 by default), spread over
 // the shards below; KORVANE_AD_CHAOS_SEED replays one seed with its trace.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,6 +34,7 @@
 #include "sdk/ads/AdNetworkHost.h"
 #include "services/AdsManager.h"
 #include "services/GameSetting.h"
+#include "game/services/AdPlacements.h"
 
 using namespace Korvane;
 using NuvixLab::AdsManager;
@@ -43,10 +45,10 @@ using sdk::ads::ErrorInfo;
 
 namespace {
 
-constexpr float kFrame = 0.02f;
-constexpr const char* kInter = "inter-main";
-constexpr const char* kReward = "reward-main";
-constexpr const char* kBanner = "banner-main";
+using adtest::kBanner;
+using adtest::kFrame;
+using adtest::kInter;
+using adtest::kReward;
 
 using Trace = std::vector<std::string>;
 
@@ -209,17 +211,33 @@ class ChaosNetwork final : public sdk::ads::IAdNetwork {
 
 // The game saves its progress at every pause, and a save waits for the disk: in memory, where
 // the machine has a memory file system, ten thousand sessions take seconds instead of minutes.
+const std::filesystem::path& ScratchBase() {
+  static const std::filesystem::path base = [] {
+    std::error_code ec;
+    const std::filesystem::path shm("/dev/shm");
+    return std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0 ? shm
+                                                                                      : std::filesystem::temp_directory_path();
+  }();
+  return base;
+}
+
+// What this process's sessions leave behind in the scratch place (it should be nothing).
+std::vector<std::string> ScratchLeftovers() {
+  const std::string prefix = fmt::format("korvane-adchaos-{}-", ::getpid());
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchBase(), ec))
+    if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 struct ScratchPrefs {
   std::filesystem::path folder;
   std::filesystem::path path;
   // A folder of its own: the store keeps a backup and moved-aside copies beside its file.
   explicit ScratchPrefs(std::uint32_t seed) {
     std::error_code ec;
-    const std::filesystem::path shm("/dev/shm");
-    const std::filesystem::path base = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0
-                                           ? shm
-                                           : std::filesystem::temp_directory_path();
-    folder = base / fmt::format("korvane-adchaos-{}-{}", ::getpid(), seed);
+    folder = ScratchBase() / fmt::format("korvane-adchaos-{}-{}", ::getpid(), seed);
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder, ec);
     path = folder / "prefs.json";
@@ -243,7 +261,7 @@ struct Request {
 // One seeded session: requests at random moments, some made from the callback of the one before,
 // background pauses, the pause menu, and for some seeds the managers destroyed mid-session.
 // Returns what went wrong, each line naming the request.
-std::vector<std::string> Episode(std::uint32_t seed, Trace* trace) {
+std::vector<std::string> Episode(std::uint32_t seed, Trace* trace, std::vector<std::string>* filesAtEnd = nullptr) {
   // Declared before the engine, so that they outlive whatever its teardown may still call.
   std::vector<Request> requests;
   std::function<void()> request;
@@ -338,6 +356,11 @@ std::vector<std::string> Episode(std::uint32_t seed, Trace* trace) {
     if (r.successes > 0 && r.format == AdFormat::Interstitial && !(r.show && network.Shows()[*r.show].displayed))
       faults.push_back(name + ": an interstitial counted as seen that never displayed");
   }
+  if (filesAtEnd) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(prefs.folder, ec))
+      filesAtEnd->push_back(entry.path().filename().string());
+  }
   return faults;
 }
 
@@ -374,6 +397,18 @@ TEST_P(AdChaos, EveryRequestGetsOneOutcomeAndARewardOnlyForAWatchedVideo) {
                   << fmt::format("{}", fmt::join(trace, "\n  "));
   }
   EXPECT_EQ(failed, 0) << "seeds that went wrong in this shard";
+}
+
+// A session saves the progress at every pause, and the store keeps a backup beside the file:
+// all of it goes with the session, whether the managers lived to the end or not.
+TEST(AdChaosScratch, SessionsLeaveNoFilesBehind) {
+  ASSERT_THAT(ScratchLeftovers(), ::testing::IsEmpty());
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    std::vector<std::string> files;
+    (void)Episode(seed, nullptr, &files);
+    EXPECT_THAT(files, ::testing::Contains("prefs.json.backup")) << "seed " << seed << " saved nothing: a test of nothing";
+    EXPECT_THAT(ScratchLeftovers(), ::testing::IsEmpty()) << "after seed " << seed;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AdChaos, ::testing::Range(0, kShards), [](const ::testing::TestParamInfo<int>& info) {

@@ -17,6 +17,7 @@
 #include "services/AdsManager.h"
 #include "services/GameSetting.h"
 #include "services/GameSettingLoader.h"
+#include "game/services/AdPlacements.h"
 
 using engine::Engine;
 using engine::LogCapture;
@@ -32,11 +33,11 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr float kFrame = 0.02f;
-constexpr const char* kInter = "inter-main";
-constexpr const char* kReward = "reward-main";
-constexpr const char* kBanner = "banner-main";
-constexpr const char* kSdkNotReady = "AppLovin Max SDK가 준비되지 않았습니다.";
+using adtest::kBanner;
+using adtest::kFrame;
+using adtest::kInter;
+using adtest::kReward;
+constexpr const char* kSdkNotReady = "AppLovin Max SDK가 준비되지 않았습니다.\nThe AppLovin MAX SDK is not ready";
 
 std::shared_ptr<GameSetting> MakeSetting(std::string inter, std::string reward, std::string banner) {
   auto info = std::make_shared<GameSettingSharedInfo>();
@@ -508,11 +509,11 @@ TEST_F(AdsManagerTest, ReadinessAndShowOfTheFullscreenKinds) {
   const std::vector<ShowCase> cases = {
       {"interstitial", [](ScriptedAdNetwork& n, bool r) { n.SetInterstitialReady(kInter, r); },
        [](AdsManager& a) { return a.IsInterstitialReady(); }, [](AdsManager& a) { a.ShowInterstitial(); },
-       {"ShowInterstitial"}, "ShowInterstitial(inter-main)", {"전면 광고가 준비되지 않았습니다."},
+       {"ShowInterstitial"}, "ShowInterstitial(inter-main)", {"전면 광고가 준비되지 않았습니다.\nNo interstitial ad is ready"},
        {"Ad not ready", "event OnInterstitialNotReady"}},
       {"rewarded", [](ScriptedAdNetwork& n, bool r) { n.SetRewardedAdReady(kReward, r); },
        [](AdsManager& a) { return a.IsRewardedAdReady(); }, [](AdsManager& a) { a.ShowRewardedAd(); },
-       {"Show Rewarded Ad"}, "ShowRewardedAd(reward-main)", {"리워드 비디오 광고가 준비되지 않았습니다."},
+       {"Show Rewarded Ad"}, "ShowRewardedAd(reward-main)", {"리워드 비디오 광고가 준비되지 않았습니다.\nNo rewarded video ad is ready"},
        {"event OnRewardVideoNotReady", "Ad not ready"}},
   };
   StartServing();
@@ -628,24 +629,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EmptyIdCase{"Interstitial",
                     [](GameSettingSharedInfo& i) { i.appLovin_PlacementID_AOS_Interstitial.clear(); },
-                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Interstitial 설정값이 없습니다.",
+                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Interstitial 설정값이 없습니다.\n"
+                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Interstitial is not set",
                     "LoadInterstitial()", [](AdsManager& a) { return a.IsInterstitialReady(); },
-                    [](AdsManager& a) { a.ShowInterstitial(); }, "전면 광고를 활성화 했는지 확인 하세요."},
+                    [](AdsManager& a) { a.ShowInterstitial(); }, "전면 광고를 활성화 했는지 확인 하세요.\nInterstitial ads have no placement id: check that they are enabled"},
         EmptyIdCase{"Rewarded", [](GameSettingSharedInfo& i) { i.appLovin_PlacementID_AOS_Reward.clear(); },
-                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Reward 설정값이 없습니다.", "LoadRewardedAd()",
+                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Reward 설정값이 없습니다.\n"
+                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Reward is not set", "LoadRewardedAd()",
                     [](AdsManager& a) { return a.IsRewardedAdReady(); }, [](AdsManager& a) { a.ShowRewardedAd(); },
-                    "리워드 비디오 광고를 활성화 했는지 확인 하세요."},
+                    "리워드 비디오 광고를 활성화 했는지 확인 하세요.\nRewarded video ads have no placement id: check that they are enabled"},
         EmptyIdCase{"Banner", [](GameSettingSharedInfo& i) { i.appLovin_PlacementID_AOS_Banner.clear(); },
-                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner 설정값이 없습니다.",
+                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner 설정값이 없습니다.\n"
+                    "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner is not set",
                     "CreateBanner(, TopCenter, 0 0 0 1)", [](AdsManager& a) { return a.IsBannerReady(); },
-                    [](AdsManager& a) { a.ShowBanner(); }, "배너 광고를 활성화 했는지 확인 하세요."}),
+                    [](AdsManager& a) { a.ShowBanner(); }, "배너 광고를 활성화 했는지 확인 하세요.\nBanner ads have no placement id: check that they are enabled"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AdsManagerTest, ADisabledKindLoadsNothingAndHearsNothing) {
   ads->kIsRewardVideoActive = false;
   StartServing();
   EXPECT_FALSE(ads->IsRewardedAdReady());
-  EXPECT_EQ(log.Infos(), (Lines{"리워드 비디오 광고를 활성화 했는지 확인 하세요."}));
+  EXPECT_EQ(log.Infos(), (Lines{"리워드 비디오 광고를 활성화 했는지 확인 하세요.\nRewarded video ads have no placement id: check that they are enabled"}));
   log.Clear();
   Sdk().rewarded.onAdLoaded.Invoke(kReward, AdInfo{});
   EXPECT_TRUE(log.Infos().empty());
@@ -657,7 +661,8 @@ TEST_F(AdsManagerTest, WithoutSettingsEveryIdIsEmpty) {
   network->CompleteInitialization();
   EXPECT_EQ(log.Errors(),
             (Lines{"AdsManager: kGameSetting or its SharedInfo is not set; every placement id is empty"}));
-  EXPECT_EQ(Count(log.Infos(), "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner 설정값이 없습니다."), 1);
+  EXPECT_EQ(Count(log.Infos(), "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner 설정값이 없습니다.\n"
+                                 "GameSetting.SharedInfo.appLovin_PlacementID_AOS_Banner is not set"), 1);
   EXPECT_FALSE(ads->IsInterstitialReady());
 }
 

@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr int kWidth = 270;
-constexpr int kHeight = 480;
+constexpr int kSceneWidth = 270;
+constexpr int kSceneHeight = 480;
 
 // Pictures go to KORVANE_SHOTS (a folder) when it is set, so they can be looked at.
 class SceneDrawTest : public ::testing::Test {
  protected:
-  SceneDrawTest() : context_(false, kWidth, kHeight), prefs_("scene-draw") {}
+  SceneDrawTest() : context_(false, kSceneWidth, kSceneHeight), prefs_("scene-draw") {}
 
   void SetUp() override {
     ASSERT_TRUE(context_.Ready()) << context_.Error();
@@ -46,7 +46,7 @@ class SceneDrawTest : public ::testing::Test {
   }
 
   Picture Shot(const std::string& name) {
-    renderer_->Draw(*engine_, kWidth, kHeight);
+    renderer_->Draw(*engine_, kSceneWidth, kSceneHeight);
     const char* folder = std::getenv("KORVANE_SHOTS");
     const std::filesystem::path file =
         folder ? std::filesystem::path(folder) / (name + ".png") : std::filesystem::path(prefs_.path).replace_extension(".png");
@@ -76,8 +76,8 @@ TEST_F(SceneDrawTest, TheRaceShowsTheTrackAndThePlayersRacer) {
   const Picture race = Shot("race");
   // The player's orange is somewhere in the lower half, where the chase camera frames it.
   int orange = 0;
-  for (int y = kHeight / 2; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = kSceneHeight / 2; y < kSceneHeight; ++y)
+    for (int x = 0; x < kSceneWidth; ++x) {
       const auto* px = race.At(x, y);
       if (px[0] > 180 && px[1] > 70 && px[1] < 170 && px[2] < 60) ++orange;
     }

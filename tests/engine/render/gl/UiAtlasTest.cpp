@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int kWidth = 270;
-constexpr int kHeight = 480;
+constexpr int kAtlasWidth = 270;
+constexpr int kAtlasHeight = 480;
 
 // An icon, then many different glyphs at a large size (Hangul and Latin): far more than a
 // small atlas holds.
 void BuildScreen(engine::Scene& scene) {
   auto* canvas = scene.CreateGameObject("Canvas")->AddComponent<engine::Canvas>();
-  canvas->SetWindowSize({kWidth, kHeight});
+  canvas->SetWindowSize({kAtlasWidth, kAtlasHeight});
   const auto widget = [&](const char* name, engine::Vector2 position, engine::Vector2 size) {
     engine::GameObject* object = scene.CreateGameObject(name);
     object->GetTransform().SetParent(&canvas->GetTransform(), false);
@@ -69,13 +69,13 @@ Drawn DrawTwice(int firstAtlasSize) {
     return out;
   }
   for (int frame = 0; frame < 2; ++frame) {
-    glViewport(0, 0, kWidth, kHeight);
+    glViewport(0, 0, kAtlasWidth, kAtlasHeight);
     glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ui.Draw(engine.GetScene(), kWidth, kHeight);
-    std::vector<std::uint8_t>& pixels = out.frames.emplace_back(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    ui.Draw(engine.GetScene(), kAtlasWidth, kAtlasHeight);
+    std::vector<std::uint8_t>& pixels = out.frames.emplace_back(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, kAtlasWidth, kAtlasHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   }
   out.atlasSize = ui.AtlasSize();
   out.errors = log.Errors();
@@ -83,7 +83,7 @@ Drawn DrawTwice(int firstAtlasSize) {
 }
 
 TEST(UiAtlas, AGrownAtlasDrawsWhatALargeOneDraws) {
-  GlTestContext context(false, kWidth, kHeight);
+  GlTestContext context(false, kAtlasWidth, kAtlasHeight);
   ASSERT_TRUE(context.Ready()) << context.Error();
   const Drawn large = DrawTwice(2048);
   const Drawn grown = DrawTwice(64);
