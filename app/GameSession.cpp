@@ -106,6 +106,18 @@ void GameSession::Log(const std::string& kind, nlohmann::json fields) {
 
 void GameSession::Watch() {
   if (!options_.events) return;
+  // A full-screen ad: shown, its reward earned, closed.
+  auto* host = engine_.Find<sdk::ads::AdNetworkHost>();
+  const std::optional<sdk::ads::ShowingAdState> ad =
+      host && host->HasNetwork() ? host->Network().ShowingAd() : std::nullopt;
+  const int adState = !ad ? 0 : ad->rewardGranted ? 2 : 1;
+  if (adState != adState_) {
+    if (adState_ == 0 && ad)
+      Log("ad", {{"what", "shown"}, {"format", ad->format == sdk::ads::AdFormat::Rewarded ? "rewarded" : "interstitial"}});
+    if (adState == 2) Log("ad", {{"what", "reward"}});
+    if (adState == 0) Log("ad", {{"what", "closed"}});
+    adState_ = adState;
+  }
   if (const std::string screen = Screen(); screen != screen_) {
     screen_ = screen;
     Log("screen", {{"name", screen}});

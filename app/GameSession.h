@@ -83,6 +83,8 @@ class GameSession {
   // What was seen last, to write down the changes.
   std::string screen_;
   int form_ = -1;
+  // 0 no full-screen ad, 1 one showing, 2 one showing whose reward is earned.
+  int adState_ = 0;
   bool finished_[3] = {false, false, false};
 };
 

@@ -59,6 +59,11 @@ std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::
       c.kind = K::Key;
       c.key = engine::KeyFromName(w[2]);
       if (c.key == engine::Key::Other) throw fail(fmt::format("unknown key \"{}\"", w[2]));
+    } else if (verb == "pad") {
+      args(1);
+      c.kind = K::Pad;
+      c.padButton = engine::PadButtonFromName(w[2]);
+      if (c.padButton == engine::PadButton::Other) throw fail(fmt::format("unknown pad button \"{}\"", w[2]));
     } else if (verb == "shot") {
       args(1);
       c.kind = K::Shot;
@@ -79,6 +84,9 @@ std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::
       else if (verb == "focus-lost") c.kind = K::FocusLost;
       else if (verb == "focus-gained") c.kind = K::FocusGained;
       else if (verb == "close") c.kind = K::Close;
+      else if (verb == "terminate") c.kind = K::Terminate;
+      else if (verb == "pad-plug") c.kind = K::PadPlug;
+      else if (verb == "pad-unplug") c.kind = K::PadUnplug;
       else throw fail(fmt::format("unknown command \"{}\"", verb));
     }
     commands.push_back(std::move(c));

@@ -19,15 +19,22 @@ namespace Korvane {
 //   +0 expect InGame         fail unless that screen shows now
 //   +1 background            the app goes to the background (foreground, focus-lost, focus-gained too)
 //   +1 close                 the window is closed
+//   +1 terminate             the game is sent SIGTERM, as a system shutting down does
+//   +1 pad-plug              a game controller is plugged in (a virtual one; pad-unplug pulls it)
+//   +0.5 pad A               a button of that controller (A B X Y Back Start LB RB Up Down Left Right)
 // Times are seconds of game frames from the start (they go on while the game is paused), so it runs the
 // same however fast the machine draws.
 struct ScriptCommand {
-  enum class Kind { Tap, Touch, Key, Shot, Wait, Expect, Background, Foreground, FocusLost, FocusGained, Close };
+  enum class Kind {
+    Tap, Touch, Key, Shot, Wait, Expect, Background, Foreground, FocusLost, FocusGained, Close, Terminate, PadPlug,
+    PadUnplug, Pad
+  };
   double at = 0.0;
   bool relative = false;
   Kind kind = Kind::Tap;
   engine::Vector2 point{0.0f};
   engine::Key key = engine::Key::Other;
+  engine::PadButton padButton = engine::PadButton::Other;
   std::string text;  // a file (shot) or a screen (wait, expect)
   double timeout = 60.0;
   int line = 0;

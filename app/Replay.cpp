@@ -37,14 +37,6 @@ const char* LifeName(T type) {
   }
 }
 
-engine::PadButton PadFromName(std::string_view name) {
-  for (int i = 1; i <= static_cast<int>(engine::PadButton::DpadRight); ++i) {
-    const auto button = static_cast<engine::PadButton>(i);
-    if (engine::PadButtonName(button) == name) return button;
-  }
-  return engine::PadButton::Other;
-}
-
 template <class N>
 bool ToNumber(const std::string& text, N& out) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -218,7 +210,7 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
         throw fail(fmt::format("\"key\" takes a key name, not {}", Shown(w.size() > 2 ? w[2] : "")));
       e.type = T::KeyDown;
     } else if (verb == "pad") {
-      if (w.size() != 3 || (e.padButton = PadFromName(w[2])) == engine::PadButton::Other)
+      if (w.size() != 3 || (e.padButton = engine::PadButtonFromName(w[2])) == engine::PadButton::Other)
         throw fail(fmt::format("\"pad\" takes a pad button name, not {}", Shown(w.size() > 2 ? w[2] : "")));
       e.type = T::PadButtonDown;
     } else if (verb == "resize") {

@@ -2,12 +2,15 @@
 # The game in its window on Mesa's software GL at 540 x 960, pinned to two cores: the start-up
 # time to the first frame, frame times and allocations per drawn frame in a stage-30 race, the
 # CPU the idle title takes and the peak memory. Builds RelWithDebInfo into build/ (as play.sh).
+# On a shared machine hold the benchmark lock so that two measurements never overlap:
+#   flock /tmp/korvane-bench.lock bash bench/window-bench.sh
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target korvane >/dev/null
+jobs="$(nproc)"; [ "$jobs" -gt 6 ] && jobs=6
+cmake --build "$build" -j "$jobs" --target korvane >/dev/null
 game="$build/korvane"
 work="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -21,14 +24,24 @@ export DISPLAY=":$(head -n1 "$work/display")" XDG_DATA_HOME="$work/data" SDL_AUD
 pin=(taskset -c 0,1)
 measure=(/usr/bin/time -f "%e %U %S %M" -o "$work/time")
 
-# 1. The idle title, in real time: a replay that taps through the app-start screen and waits 10 s.
+# 1. The start-up, five times (a loaded machine scatters it): process start to the first frame.
+printf 'korvane-replay 1\nseed 1\nsize 540 960\nprefs {}\n1 end\n' > "$work/start.replay"
+starts=()
+for _ in 1 2 3 4 5; do
+  rm -rf "$work/data"
+  "${pin[@]}" "$game" --replay "$work/start.replay" --frame-stats "$work/start.json"
+  starts+=("$(grep -o '"first_frame_ms": [0-9.]*' "$work/start.json" | cut -d' ' -f2)")
+done
+echo "start to first frame: $(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p) ms median of 5 ($(printf '%.0f ' "${starts[@]}")ms)"
+
+# 2. The idle title, in real time: a replay that taps through the app-start screen and waits 10 s.
 printf 'korvane-replay 1\nseed 1\nsize 540 960\nprefs {}\n30 key Enter\n630 end\n' > "$work/title.replay"
 "${pin[@]}" "${measure[@]}" "$game" --replay "$work/title.replay" --frame-stats "$work/title.json"
 read -r wall user sys peak < "$work/time"
 echo "idle title: $(awk -v u="$user" -v s="$sys" -v w="$wall" 'BEGIN{printf "%.2f", (u+s)/w}') cores over ${wall} s, peak ${peak} KB"
 echo "  start to first frame: $(grep -o '"first_frame_ms": [0-9.]*' "$work/title.json" | cut -d' ' -f2) ms"
 
-# 2. A stage-30 race, one game frame per drawn frame, as fast as the machine draws.
+# 3. A stage-30 race, one game frame per drawn frame, as fast as the machine draws.
 printf '{"version":1,"values":{"WaveNumber":{"int":29}}}\n' > "$work/prefs.json"
 {
   echo "0.5 key Enter"

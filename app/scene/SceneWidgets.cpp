@@ -67,7 +67,15 @@ engine::Button* AddButton(engine::Scene& scene, const std::string& name, GameObj
   image->sprite = std::move(sprite);
   auto* button = object->AddComponent<engine::Button>();
   button->targetGraphic = image;
-  if (!caption.empty()) AddText(scene, name + " Text", object, {0.5f, 0.5f}, {0, 0}, size, std::move(caption));
+  if (!caption.empty()) {
+    // A caption shrinks to fit its button (a long word, a tab drawn smaller when not chosen),
+    // with a margin each side.
+    engine::Text* label =
+        AddText(scene, name + " Text", object, {0.5f, 0.5f}, {0, 0}, {size.x - 24.0f, size.y}, std::move(caption));
+    label->bestFit = true;
+    label->bestFitMaxSize = label->fontSize;
+    label->bestFitMinSize = 12;
+  }
   return button;
 }
 

@@ -30,16 +30,17 @@ TitleScreen BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   screen.coolTimeTab = transformTab;
   ui->BoosterBtnObj = &boosterTab->GetGameObject();
   ui->TransformBtnObj = &transformTab->GetGameObject();
-  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 50}, {400, 20}, "Bar_Level");
-  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 25}, {400, 20}, "Bar_Level");
+  // From the top: the tabs, the level, the two level bars, what the level gives, the buttons.
+  ui->Slider_Booster = AddBar(scene, "Slider_Booster", ability, kMiddle, {0, 45}, {400, 18}, "Bar_Level");
+  ui->Slider_Transform = AddBar(scene, "Slider_Transform", ability, kMiddle, {0, 20}, {400, 18}, "Bar_Level");
   const engine::ParticleSettings sparkle =
       BurstLook(engine::Color::FromBytes(255, 240, 150), 12, 0.5f, 120.0f, 10.0f, 0.0f);
   ui->Effect_BoosterSlider =
       Effect(scene, "Effect_BoosterSlider", &ui->Slider_Booster->GetGameObject(), {0, 0, 0}, sparkle);
   ui->Effect_TransformSlider =
       Effect(scene, "Effect_TransformSlider", &ui->Slider_Transform->GetGameObject(), {0, 0, 0}, sparkle);
-  ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 90}, {400, 40}, "Level : 1");
-  ui->Text_AbilityContent = AddText(scene, "Text_AbilityContent", ability, kMiddle, {0, -10}, {400, 40}, "", 22);
+  ui->Text_AbilityLevel = AddText(scene, "Text_AbilityLevel", ability, kMiddle, {0, 78}, {400, 36}, "Level : 1", 28);
+  ui->Text_AbilityContent = AddText(scene, "Text_AbilityContent", ability, kMiddle, {0, -15}, {400, 40}, "", 22);
   auto* upgrade = AddButton(scene, "Button_Normal_Upgrade", ability, kBottom, {-110, 50}, {200, 70}, "Button_Gold");
   auto* adUpgrade = AddButton(scene, "Button_AD_Upgrade", ability, kBottom, {110, 50}, {200, 70}, "Button_AD");
   upgrade->onClick.AddListener([manager] {

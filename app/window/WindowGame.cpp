@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +137,12 @@ class ScriptPlayer {
         case K::FocusLost: window.PushFocus(false); break;
         case K::FocusGained: window.PushFocus(true); break;
         case K::Close: window.PushQuit(); break;
+        case K::Terminate: ::raise(SIGTERM); break;
+        case K::PadPlug:
+          if (!window.PlugVirtualPad()) Fail(c, "no game controller could be plugged in");
+          break;
+        case K::PadUnplug: window.UnplugVirtualPad(); break;
+        case K::Pad: window.PressPadButton(c.padButton); break;
         case K::Wait: break;
       }
       if (c.kind == K::Shot) return;  // one shot a frame

@@ -58,6 +58,14 @@ std::string_view PadButtonName(PadButton button) {
   return "?";
 }
 
+PadButton PadButtonFromName(std::string_view name) {
+  for (int i = 1; i <= static_cast<int>(PadButton::DpadRight); ++i) {
+    const auto button = static_cast<PadButton>(i);
+    if (PadButtonName(button) == name) return button;
+  }
+  return PadButton::Other;
+}
+
 Key KeyFromName(std::string_view name) {
   for (const auto& [k, keyName] : kKeyNames)
     if (SameLetters(keyName, name)) return k;

@@ -44,5 +44,7 @@ std::string_view KeyName(Key key);
 std::string_view PadButtonName(PadButton button);
 // The key of a name KeyName gives (case-insensitive); Other when unknown.
 Key KeyFromName(std::string_view name);
+// The pad button of a name PadButtonName gives (exactly); Other when unknown.
+PadButton PadButtonFromName(std::string_view name);
 
 }  // namespace engine

@@ -261,10 +261,11 @@ TEST(Replay, ItsPreferencesFolderHoldsTheFileOnlyWhenThereIsProgress) {
 TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
   const std::vector<ScriptCommand> commands = ParseInputScript(
       "0.5 tap 0.5 0.85  # the start button\n+1 touch 0 1\n+0.2 key esc\n+0 shot a.png\n+0 wait Result 90\n"
-      "+0 expect InGame\n1 background\n+1 foreground\n+1 focus-lost\n+1 focus-gained\n+1 close\n",
+      "+0 expect InGame\n1 background\n+1 foreground\n+1 focus-lost\n+1 focus-gained\n+1 close\n"
+      "+1 terminate\n+1 pad-plug\n+0.5 pad LB\n+1 pad-unplug\n",
       "s.txt");
   using K = ScriptCommand::Kind;
-  ASSERT_EQ(commands.size(), 11u);
+  ASSERT_EQ(commands.size(), 15u);
   EXPECT_EQ(commands[0].kind, K::Tap);
   EXPECT_FALSE(commands[0].relative);
   EXPECT_EQ(commands[0].point, engine::Vector2(0.5f, 0.85f));
@@ -274,6 +275,11 @@ TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
   EXPECT_EQ(commands[4].kind, K::Wait);
   EXPECT_EQ(commands[4].timeout, 90.0);
   EXPECT_EQ(commands[10].kind, K::Close);
+  EXPECT_EQ(commands[11].kind, K::Terminate);
+  EXPECT_EQ(commands[12].kind, K::PadPlug);
+  EXPECT_EQ(commands[13].kind, K::Pad);
+  EXPECT_EQ(commands[13].padButton, engine::PadButton::LeftShoulder);
+  EXPECT_EQ(commands[14].kind, K::PadUnplug);
 
   const std::pair<const char*, const char*> bad[] = {
       {"soon tap 0.5 0.5\n", "s.txt:1: \"soon\" is not a time"},
@@ -282,6 +288,8 @@ TEST(InputScript, ReadsEveryCommandAndTellsABadLineByFileAndLine) {
       {"1 shot\n", "s.txt:1: \"shot\" takes 1 argument"},
       {"1 wait Title -3\n", "s.txt:1: the timeout"},
       {"1 fly\n", "s.txt:1: unknown command \"fly\""},
+      {"1 pad Z\n", "s.txt:1: unknown pad button \"Z\""},
+      {"1 pad-plug now\n", "s.txt:1: \"pad-plug\" takes 0 arguments"},
       {"1\n", "s.txt:1: a time needs a command"},
   };
   for (const auto& [text, message] : bad) {

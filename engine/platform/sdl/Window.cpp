@@ -127,10 +127,15 @@ struct Window::Impl {
   // The last windowed geometry, kept while fullscreen so that it is what is remembered.
   WindowState windowed;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
+  // The virtual controller of scripts and tests, and its button to let go of.
+  SDL_Joystick* virtualPad = nullptr;
+  int virtualButtonDown = -1;
+  bool releaseAtNextPoll = false;
   std::map<SDL_FingerID, int> fingers;
 
   ~Impl() {
     for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+    DetachVirtual();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -303,6 +308,19 @@ struct Window::Impl {
     if (ec) Log::Error(fmt::format("Cannot write the window state to {}: {}", options.stateFile->string(), ec.message()));
   }
 
+  void DetachVirtual() {
+    if (!virtualPad) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(virtualPad);
+    SDL_JoystickClose(virtualPad);
+    virtualPad = nullptr;
+    virtualButtonDown = -1;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+        SDL_JoystickDetachVirtual(i);
+        break;
+      }
+  }
+
   void Push(SDL_Event e) {
     e.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&e);
@@ -384,6 +402,16 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() { impl_->Save(); }
 
 bool Window::Poll(InputEvent& event) {
+  // A virtual button pressed before the last Poll has been seen down: let go of it now.
+  if (impl_->virtualPad && impl_->virtualButtonDown >= 0) {
+    if (impl_->releaseAtNextPoll) {
+      SDL_JoystickSetVirtualButton(impl_->virtualPad, impl_->virtualButtonDown, SDL_RELEASED);
+      impl_->virtualButtonDown = -1;
+      impl_->releaseAtNextPoll = false;
+    } else {
+      impl_->releaseAtNextPoll = true;
+    }
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     event = InputEvent{};
@@ -465,6 +493,33 @@ void Window::PushFingerTap(Vector2 normalized) {
   e.type = SDL_FINGERUP;
   e.tfinger.pressure = 0.0f;
   impl_->Push(e);
+}
+
+bool Window::PlugVirtualPad() {
+  StartGamepads();
+  if (impl_->virtualPad) return true;
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0 || !(impl_->virtualPad = SDL_JoystickOpen(device))) {
+    Log::Error(fmt::format("No virtual game controller: {}", SDL_GetError()));
+    return false;
+  }
+  return true;
+}
+
+void Window::UnplugVirtualPad() { impl_->DetachVirtual(); }
+
+void Window::PressPadButton(PadButton button) {
+  if (!impl_->virtualPad) return;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if (PadButtonOf(static_cast<Uint8>(b)) == button) {
+      if (impl_->virtualButtonDown >= 0)
+        SDL_JoystickSetVirtualButton(impl_->virtualPad, impl_->virtualButtonDown, SDL_RELEASED);
+      SDL_JoystickSetVirtualButton(impl_->virtualPad, b, SDL_PRESSED);
+      impl_->virtualButtonDown = b;
+      impl_->releaseAtNextPoll = false;
+      return;
+    }
 }
 
 void Window::PushQuit() {

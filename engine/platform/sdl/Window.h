@@ -68,6 +68,13 @@ class Window {
   // A phone going to the background and back.
   void PushBackground(bool background);
   void PushFocus(bool focused);
+  // A game controller plugged in and pulled out while the game runs: a virtual one of SDL's,
+  // which comes the whole way a real one does (device events, the controller's mapping). False,
+  // logged, when SDL cannot make one. PressPadButton presses a button of it now and lets go at
+  // the next Poll but one.
+  bool PlugVirtualPad();
+  void UnplugVirtualPad();
+  void PressPadButton(PadButton button);
 
  private:
   struct Impl;

@@ -155,16 +155,92 @@ TEST_F(WindowTest, AWholeRaceByKeysReachesTheResultAndTheProgressIsSaved) {
   EXPECT_GT(PrefsInt("Player_Gold"), 0) << ReadText(dir / "prefs.json");
 }
 
-TEST_F(WindowTest, ClosingTheWindowMidRaceKeepsTheProgress) {
+// Closing the window, or a system shutting down (SIGTERM), in the middle of a race is the
+// game's quit: the save at quit writes the progress (the level keys the file lacked are in it
+// after), well before the script would have ended.
+TEST_F(WindowTest, QuittingMidRaceByTheWindowOrBySigtermSavesTheProgress) {
   ASSERT_TRUE(display.Ok());
-  std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"WaveNumber":{"int":4},"Player_Gold":{"int":750}}})";
-  const GameRun run = Play(std::string(kToTheRace) + "+2 close\n");
+  const std::pair<const char*, const char*> ways[] = {{"window closed", "+2 close\n"},
+                                                      {"SIGTERM", "+2 terminate\n+60 close\n"}};
+  for (const auto& [way, ending] : ways) {
+    SCOPED_TRACE(way);
+    std::ofstream(dir / "prefs.json", std::ios::trunc)
+        << R"({"version":1,"values":{"WaveNumber":{"int":4},"Player_Gold":{"int":750}}})";
+    const GameRun run = Play(std::string(kToTheRace) + ending);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(PrefsInt("WaveNumber"), 4);
+    EXPECT_EQ(PrefsInt("Player_Gold"), 750);
+    EXPECT_EQ(PrefsInt("Player_BoosterLevel"), 1) << ReadText(dir / "prefs.json");
+    const std::vector<nlohmann::json> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"], "quit");
+    EXPECT_LT(events.back()["frame"].get<int>(), 60 * 20);
+  }
+}
+
+// A rewarded video offered on the title after a gold upgrade: it shows over everything, counts
+// down, tells the reward once watched to its end, closes by its button, and the reward is the
+// player's (a second level bought by the video).
+TEST_F(WindowTest, ARewardedAdIsShownCountedDownClosedAndItsRewardGiven) {
+  ASSERT_TRUE(display.Ok());
+  // Gold for the first upgrade exactly: then the second is offered for a video.
+  std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"Player_Gold":{"int":90}}})";
+  // The upgrade buttons: 110 units either side of the middle, 250 above the bottom.
+  const GameRun run = Play(R"(
+0.5 key Enter
++10 tap 0.296 0.740
++1 shot @/offer.png
++0 tap 0.704 0.740
++1 shot @/ad.png
++31 shot @/earned.png
++0 tap 0.889 0.0625
++1 shot @/after.png
++0 close
+)", "--draw-every 30");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(PrefsInt("WaveNumber"), 4);
-  EXPECT_EQ(PrefsInt("Player_Gold"), 750);
-  const std::vector<nlohmann::json> events = Events();
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back()["event"], "quit");
+  std::vector<std::string> ads;
+  for (const nlohmann::json& e : Events())
+    if (e["event"] == "ad") ads.push_back(e["what"].get<std::string>() + (e.contains("format") ? " " + e["format"].get<std::string>() : ""));
+  EXPECT_THAT(ads, ::testing::ElementsAre("shown rewarded", "reward", "closed"));
+  const Picture offer = ReadPng(Shot("offer")), ad = ReadPng(Shot("ad")), earned = ReadPng(Shot("earned")),
+                after = ReadPng(Shot("after"));
+  ASSERT_FALSE(ad.Empty());
+  ASSERT_FALSE(after.Empty());
+  // The ad covers the whole screen in its dark panel; the title is back once it is closed.
+  EXPECT_LT(ad.MeanOf(0, 0, 1, 1).Brightness(), 0.5 * offer.MeanOf(0, 0, 1, 1).Brightness());
+  // Its countdown line (yellow) changes to the reward line; the close button (red) shows at the end.
+  EXPECT_GT(Difference(ad, earned, 0.1, 0.52, 0.9, 0.6), 3.0);
+  const Picture::Mean close = earned.MeanOf(0.86, 0.04, 0.92, 0.085);
+  EXPECT_GT(close.r, close.b + 60) << "no close button";
+  EXPECT_GT(after.MeanOf(0, 0, 1, 1).Brightness(), 0.8 * offer.MeanOf(0, 0, 1, 1).Brightness());
+  EXPECT_EQ(PrefsInt("Player_BoosterLevel"), 3) << ReadText(dir / "prefs.json");
+}
+
+// A game controller plugged in while the game runs drives it (its A the screen's main button,
+// its B the right transform button), and pulled out leaves the keyboard working.
+TEST_F(WindowTest, AGamepadPluggedInWhileRunningPlaysAndUnpluggedLeavesTheKeys) {
+  ASSERT_TRUE(display.Ok());
+  const GameRun run = Play(R"(
+0.5 pad-plug
++1 pad A
++1.5 expect Title
++0 pad A
++2 expect InGame
++1 pad B
++1.5 pad-unplug
++1 key 1
++1.5 close
+)", "--draw-every 30");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(Screens(), ::testing::ElementsAre("AppStart", "Title", "InGame"));
+  std::vector<std::string> forms;
+  for (const nlohmann::json& e : Events())
+    if (e["event"] == "form") forms.push_back(e["form"]);
+  // The human at the start, the right button's form by the pad, the left's by the key.
+  ASSERT_EQ(forms.size(), 3u);
+  EXPECT_EQ(forms.front(), "HUMAN");
+  EXPECT_NE(forms[1], "HUMAN");
+  EXPECT_EQ(forms[2], "HUMAN");
 }
 
 TEST_F(WindowTest, AnOpenGlEsContextDrawsTheSameTitle) {
