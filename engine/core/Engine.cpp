@@ -62,6 +62,7 @@ void Engine::Step(float unscaledDeltaTime) {
     // Index loops: a hook may make a subsystem that adds a hook of its own.
     for (std::size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i](Time::kFixedDeltaTime);
     clock_.inFixedStep = false;
+    ++clock_.fixedStepCount;
     clock_.fixedAccumulator -= kFixed;
     // A frame of 0.02f is a hair short of 0.02: don't let that rounding pile up into a lost step.
     if (clock_.fixedAccumulator > -1e-6 && clock_.fixedAccumulator < 1e-6) clock_.fixedAccumulator = 0.0;

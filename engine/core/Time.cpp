@@ -16,5 +16,12 @@ double Time::Now() { return C().now; }
 double Time::UnscaledNow() { return C().unscaledNow; }
 long long Time::FrameCount() { return C().frameCount; }
 bool Time::InFixedStep() { return C().inFixedStep; }
+long long Time::FixedStepCount() { return C().fixedStepCount; }
+float Time::FixedStepAlpha() { return C().FixedStepAlpha(); }
+
+float Clock::FixedStepAlpha() const {
+  const double alpha = fixedAccumulator / Time::kFixedDeltaTime;
+  return alpha <= 0.0 ? 0.0f : alpha >= 1.0 ? 1.0f : static_cast<float>(alpha);
+}
 
 }  // namespace engine

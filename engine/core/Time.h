@@ -20,6 +20,10 @@ class Time {
   static double UnscaledNow();
   static long long FrameCount();
   static bool InFixedStep();
+  // Fixed steps run so far, and how far game time has gone past the last one, as a fraction of
+  // a step (0..1): what a renderer needs to draw bodies between the poses of two steps.
+  static long long FixedStepCount();
+  static float FixedStepAlpha();
 };
 
 struct Clock {
@@ -30,7 +34,10 @@ struct Clock {
   double unscaledNow = 0.0;
   double fixedAccumulator = 0.0;
   long long frameCount = 0;
+  long long fixedStepCount = 0;
   bool inFixedStep = false;
+
+  float FixedStepAlpha() const;
 };
 
 }  // namespace engine

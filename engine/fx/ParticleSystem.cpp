@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SceneLooks.h"
 
 namespace engine {
 
@@ -21,6 +22,11 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other) : Behaviour(other), 
 
 void ParticleSystem::Awake() {
   random_.seed(static_cast<std::uint32_t>(GetScene().GetEngine().GetRandom().Range(0, INT_MAX)));
+  GetScene().GetEngine().Get<SceneLooks>().Add(this);
+}
+
+void ParticleSystem::OnDestroy() {
+  if (SceneLooks* looks = SceneLooks::Of(*this)) looks->Remove(this);
 }
 
 void ParticleSystem::ReserveRoom() {

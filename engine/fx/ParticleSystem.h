@@ -95,7 +95,9 @@ class ParticleSystem : public Behaviour {
   void Simulate(float dt);
 
  protected:
+  // Listed in the engine's SceneLooks while it exists, for the renderer.
   void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   // Makes room for a full system, so that a first Play in the middle of a race allocates nothing.
   void Start() override { ReserveRoom(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -8,6 +9,16 @@
 
 namespace engine {
 
+// What the top of a box is made of, for the few surfaces that are more than a colour.
+enum class BoxSurface : std::uint8_t {
+  Plain,
+  // Ripples that drift along +z in shades of the box's colour, foam along its long edges.
+  Water,
+  // Black and white squares of about a metre (start and finish lines).
+  Checker,
+};
+inline constexpr int kBoxSurfaceCount = 3;
+
 // How a box is drawn: a box of Size (full extents, local to its object, scaled by its transform)
 // in Color, centred on Center. Track pieces are made of these; the renderer draws one box per look.
 class BoxLook : public Component {
@@ -15,6 +26,12 @@ class BoxLook : public Component {
   engine::Color Color = engine::Color::White();
   Vector3 Size{1.0f};
   Vector3 Center{0.0f};
+  BoxSurface Surface = BoxSurface::Plain;
+
+ protected:
+  // Looks are listed in the engine's SceneLooks while they exist, for the renderer.
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 // Where a model box takes its colour from: its own, or the paint or trim of whoever wears the
@@ -44,6 +61,12 @@ struct MeshBox {
 class BoxMesh : public Component {
  public:
   std::vector<MeshBox> Boxes;
+  // A soft dark ellipse on the ground below the model (racers).
+  bool CastsShadow = true;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 // The sun: parallel light shining along its object's Forward(), with the ambient light that
@@ -53,6 +76,10 @@ class Light : public Component {
   engine::Color Color = engine::Color::FromBytes(0xFF, 0xF4, 0xE0);
   float Intensity = 1.0f;
   engine::Color Ambient = engine::Color(0.36f, 0.42f, 0.45f, 1.0f);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace engine

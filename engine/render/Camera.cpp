@@ -30,7 +30,11 @@ Vector2 Camera::HalfExtent(float aspect) const {
 
 glm::mat4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();
-  const glm::mat4 pose = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+  return ViewMatrix(t.Position(), t.Rotation());
+}
+
+glm::mat4 Camera::ViewMatrix(const Vector3& position, const Quaternion& rotation) {
+  const glm::mat4 pose = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
   return kFlipZ * glm::inverse(pose);
 }
 

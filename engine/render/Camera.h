@@ -57,6 +57,8 @@ class Camera : public Component {
   void SetAspect(float widthOverHeight) { aspect_ = widthOverHeight; }
 
   glm::mat4 ViewMatrix() const;
+  // The view from another pose of the camera (the renderer's, between two fixed steps).
+  static glm::mat4 ViewMatrix(const Vector3& position, const Quaternion& rotation);
   glm::mat4 ProjectionMatrix(float aspect) const;
 
   // A world point in viewport coordinates. A point behind the camera comes out with a negative
@@ -65,6 +67,11 @@ class Camera : public Component {
   Vector3 WorldToViewport(const Vector3& world) const;
   // The world point at viewport (x, y), z world units in front of the camera.
   Vector3 ViewportToWorld(const Vector3& viewport) const;
+
+ protected:
+  // Cameras are listed in the engine's SceneLooks while they exist, for the renderer.
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   // Half the view's extent at one unit of depth (perspective) or in all (orthographic).

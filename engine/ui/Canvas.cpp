@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/UIInput.h"
 
 namespace engine {
@@ -148,21 +148,51 @@ void AppendGraphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out)
 }
 
 std::vector<UIDrawItem> BuildDrawList(const Scene& scene) {
-  std::unordered_map<const Graphic*, Color> tints;
-  for (const Selectable* s : scene.FindObjectsOfType<Selectable>())
-    if (const Graphic* g = s->TargetGraphic(); g && s->IsActiveAndEnabled()) tints[g] = s->TintColor();
-  std::vector<UIDrawItem> items;
-  for (Canvas* canvas : CanvasesInDrawOrder(scene)) {
-    Canvas& root = canvas->RootCanvas();
-    for (Graphic* g : GraphicsInDrawOrder(*canvas)) {
-      Color c = g->color;
-      if (auto it = tints.find(g); it != tints.end())
-        c = {c.r * it->second.r, c.g * it->second.g, c.b * it->second.b, c.a * it->second.a};
-      c.a *= CanvasGroup::GroupAlpha(g->GetGameObject());
-      items.push_back({g, &root, c});
+  UIDrawListBuilder builder;
+  return builder.Build(scene);
+}
+
+namespace {
+// A shadow that keeps its own alpha still shows when its graphic is faded out.
+bool ShowsOwnShadow(const Graphic& g) {
+  const Shadow* shadow = g.GetGameObject().GetComponent<Shadow>();
+  return shadow && shadow->IsActiveAndEnabled() && !shadow->useGraphicAlpha && shadow->effectColor.a > 0.0f;
+}
+}  // namespace
+
+const std::vector<UIDrawItem>& UIDrawListBuilder::Build(const Scene& scene) {
+  canvases_.clear();
+  tints_.clear();
+  for (const auto& object : scene.Objects()) {
+    if (!object->IsAlive() || !object->ActiveInHierarchy()) continue;
+    for (const auto& component : object->Components()) {
+      if (auto* canvas = dynamic_cast<Canvas*>(component.get())) {
+        canvases_.push_back(canvas);
+      } else if (const auto* s = dynamic_cast<const Selectable*>(component.get())) {
+        if (const Graphic* g = s->TargetGraphic(); g && s->IsActiveAndEnabled()) tints_.emplace_back(g, s->TintColor());
+      }
     }
   }
-  return items;
+  SortCanvasesForDrawing(canvases_);
+  items_.clear();
+  for (Canvas* canvas : canvases_) {
+    Canvas& root = canvas->RootCanvas();
+    graphics_.clear();
+    AppendGraphicsInDrawOrder(*canvas, graphics_);
+    for (Graphic* g : graphics_) {
+      Color c = g->color;
+      // A graphic has one selectable at most that tints it; the last one found wins, as a map would.
+      for (auto it = tints_.rbegin(); it != tints_.rend(); ++it)
+        if (it->first == g) {
+          c = {c.r * it->second.r, c.g * it->second.g, c.b * it->second.b, c.a * it->second.a};
+          break;
+        }
+      c.a *= CanvasGroup::GroupAlpha(g->GetGameObject());
+      if (c.a <= 0.0f && !ShowsOwnShadow(*g)) continue;
+      items_.push_back({g, &root, c});
+    }
+  }
+  return items_;
 }
 
 }  // namespace engine

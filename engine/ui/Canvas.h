@@ -97,4 +97,18 @@ struct UIDrawItem {
 };
 std::vector<UIDrawItem> BuildDrawList(const Scene& scene);
 
+// The same list, built into buffers kept from one frame to the next: once they have grown to
+// the scene's size, building it allocates nothing. A graphic faded to nothing (its alpha, its
+// tint's and its groups' multiplied to 0) is left out: drawing it would change no pixel.
+class UIDrawListBuilder {
+ public:
+  const std::vector<UIDrawItem>& Build(const Scene& scene);
+
+ private:
+  std::vector<Canvas*> canvases_;
+  std::vector<Graphic*> graphics_;
+  std::vector<std::pair<const Graphic*, Color>> tints_;
+  std::vector<UIDrawItem> items_;
+};
+
 }  // namespace engine

@@ -218,6 +218,9 @@ class Checker {
     Triple(box.center, path + ".center", true);
     if (!box.color.empty() && !SegmentData::ParseColor(box.color))
       Fail(path + ".color", fmt::format("\"{}\" is not a colour: write \"#RRGGBB\"", box.color));
+    if (!SegmentData::ParseSurface(box.surface))
+      Fail(path + ".surface", fmt::format("\"{}\" is not one of \"water\", \"checker\"", box.surface));
+    if (!box.surface.empty() && box.color.empty()) Fail(path + ".surface", "a box with a surface needs a colour to be drawn");
     if (box.collider != "solid" && box.collider != "trigger" && box.collider != "none")
       Fail(path + ".collider", fmt::format("\"{}\" is not one of \"solid\", \"trigger\", \"none\"", box.collider));
     const auto tag = std::find_if(kTags.begin(), kTags.end(), [&](const auto& t) { return t.first == box.tag; });
@@ -394,6 +397,13 @@ bool SegmentData::HasJump() const {
   bool found = false;
   VisitBoxes(Boxes, [&](const SegmentBox& b) { found = found || b.tag == "FlyingZone"; });
   return found;
+}
+
+std::optional<engine::BoxSurface> SegmentData::ParseSurface(std::string_view text) {
+  if (text.empty()) return engine::BoxSurface::Plain;
+  if (text == "water") return engine::BoxSurface::Water;
+  if (text == "checker") return engine::BoxSurface::Checker;
+  return std::nullopt;
 }
 
 std::optional<engine::Color> SegmentData::ParseColor(std::string_view text) {

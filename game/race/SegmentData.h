@@ -21,6 +21,7 @@ inline constexpr int kDebrisLayer = 9;
 }  // namespace Korvane
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/render/BoxLook.h"
 
 namespace Korvane {
 
@@ -39,6 +40,9 @@ struct SegmentBox {
   std::vector<float> center;
   // "#RRGGBB"; none means the box is not drawn.
   std::string color;
+  // What a drawn box's top is made of beyond its colour: "water" (moving ripples, foam at the
+  // edges) or "checker" (start and finish lines); none means plain.
+  std::string surface;
   // "solid", "trigger" or "none" (drawn only).
   std::string collider = "solid";
   std::string tag = "Untagged";
@@ -49,7 +53,7 @@ struct SegmentBox {
   float mass = 0.0f;
   std::vector<SegmentBox> children;
 
-  ENGINE_FIELDS(SegmentBox, name, size, position, rotation, center, color, collider, tag, active, layer, mass, children)
+  ENGINE_FIELDS(SegmentBox, name, size, position, rotation, center, color, surface, collider, tag, active, layer, mass, children)
 };
 
 // What the debris piece throws (ObjectExplosion's settings).
@@ -117,6 +121,8 @@ class SegmentData {
 
   // "#RRGGBB" to a colour; nullopt when the text is not one.
   static std::optional<engine::Color> ParseColor(std::string_view text);
+  // "water" or "checker" to a box surface; nullopt for any other text ("" is plain).
+  static std::optional<engine::BoxSurface> ParseSurface(std::string_view text);
   // The kind name of a segment kind ("ROAD" ... "OFFROAD_OBSTACLE_3"), or "?" when out of range.
   static std::string_view SegmentKindName(int32_t kind);
   // The terrain a tag sets, if it is a terrain tag.

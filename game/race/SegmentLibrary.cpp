@@ -58,6 +58,7 @@ void BuildBox(engine::Scene& scene, const SegmentBox& box, engine::Transform& pa
     look->Color = *color;
     look->Size = size;
     look->Center = center;
+    look->Surface = SegmentData::ParseSurface(box.surface).value_or(engine::BoxSurface::Plain);
   }
   if (box.mass > 0.0f) {
     auto* body = go->AddComponent<engine::Rigidbody>();

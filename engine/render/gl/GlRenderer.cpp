@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,10 +14,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshMotion.h"
 #include "engine/render/BoxLook.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneLooks.h"
+#include "engine/render/WorldDrawList.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/render/gl/UiRenderer.h"
@@ -24,6 +27,11 @@ namespace engine {
 
 namespace {
 
+// Software GL fills pixels one by one, and every value handed from the vertex to the pixel
+// stage costs a little in each pixel: the boxes are lit and fogged per vertex (their faces are
+// flat, and a box is at most a segment long, so the fog's error across a face is small) and
+// the pixel stage only writes the colour it gets. The surfaces with a pattern (water, checker)
+// work out their pattern per pixel, on the few pixels they cover.
 constexpr const char* kBoxVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,57 +42,155 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
-out vec3 vNormal;
-out vec4 vColor;
-out float vDistance;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // A box's faces stay perpendicular to its axes under rotation and scale, so the model's own
-  // 3x3 carries each face normal to the right direction.
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor;
-  vDistance = distance(world.xyz, uEye);
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kBoxFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in float vDistance;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-out vec4 fragColor;
+out vec3 vColor;
+#ifdef SURFACE
+out vec3 vLit;
+out float vFog;
+out vec3 vAt;
+out vec3 vSize;
+#endif
 void main() {
-  vec3 n = normalize(vNormal);
-  float lit = max(dot(n, -uSunDirection), 0.0);
-  vec3 color = vColor.rgb * (uAmbient + uSunColor * lit);
-  float fog = clamp((vDistance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // A box's faces stay perpendicular to its axes under rotation and scale, so the model's own
+  // 3x3 carries each face normal to the right direction.
+  vec3 n = normalize(mat3(model) * aNormal);
+  vec3 lit = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+  float fog = clamp((distance(world.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#ifdef SURFACE
+  vLit = lit;
+  vFog = fog;
+  vColor = aColor.rgb;
+  vSize = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  // Metres across the box from its centre.
+  vAt = aPosition * vSize;
+#else
+  vColor = mix(aColor.rgb * lit, uFogColor, fog);
+#endif
+  gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* kSkyVertex = R"(
-out float vHeight;
+constexpr const char* kPlainFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// Water: ripples drifting downstream (+z) in shades of the box's colour, foam along the banks.
+constexpr const char* kWaterFragment = R"(
+in vec3 vColor;
+in vec3 vLit;
+in float vFog;
+in vec3 vAt;
+in vec3 vSize;
+uniform float uTime;
+uniform vec3 uFogColor;
+out vec4 fragColor;
 void main() {
-  // One triangle that covers the screen.
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vHeight = corner.y;
+  float t = uTime;
+  float ripple = sin(vAt.z * 0.9 - t * 2.2 + sin(vAt.x * 0.8 + t * 0.9) * 1.6) * sin(vAt.x * 1.7 + vAt.z * 0.35 - t * 1.3);
+  vec3 color = mix(vColor * 0.9, vColor * 1.3 + vec3(0.05, 0.1, 0.12), smoothstep(0.2, 0.95, ripple));
+  float bank = vSize.x * 0.5 - abs(vAt.x);
+  float foam = 1.0 - smoothstep(0.2, 0.7 + 0.25 * sin(vAt.z * 1.3 + t * 2.0), bank);
+  color = mix(color, vec3(0.96, 0.98, 1.0), foam * 0.8);
+  fragColor = vec4(mix(color * vLit, uFogColor, vFog), 1.0);
+}
+)";
+
+// Start and finish lines: squares of about a metre, black and white, on every face.
+constexpr const char* kCheckerFragment = R"(
+in vec3 vColor;
+in vec3 vLit;
+in float vFog;
+in vec3 vAt;
+in vec3 vSize;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  // Twelve squares across the box's width (a lane's width in four), whatever its size.
+  vec3 cells = floor((vAt + vSize * 0.5) * (12.0 / max(vSize.x, 1.0)) + 0.001);
+  float white = mod(cells.x + cells.y + cells.z, 2.0);
+  // The box's own colour tints the white squares.
+  vec3 color = vColor * mix(0.1, 1.0, white);
+  fragColor = vec4(mix(color * vLit, uFogColor, vFog), 1.0);
+}
+)";
+
+// The backdrop: a strip of bands over the screen, drawn last, at the far plane, only where
+// nothing else was. Each corner is coloured by where its ray goes: up, the sky's gradient by
+// how far above the horizon it looks; down, the ground it meets (a plain below the camera,
+// grass near, paler far, fogged by its distance). Both meet in the fog's colour at the horizon.
+constexpr int kSkyBands = 32;
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGrass;
+uniform vec3 uFarGround;
+uniform vec3 uEye;
+uniform float uGroundY;
+uniform vec2 uFogRange;
+uniform float uBands;
+out vec3 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1) / uBands) * 2.0 - 1.0;
+  vec4 nearPoint = uInverseViewProjection * vec4(corner, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  if (ray.y >= -0.0005) {
+    vColor = mix(uHorizon, uTop, clamp(ray.y * 2.2, 0.0, 1.0));
+  } else {
+    float distance = (uGroundY - uEye.y) / ray.y;
+    vec3 ground = mix(uGrass, uFarGround, clamp(distance / uFogRange.y, 0.0, 1.0));
+    vColor = mix(ground, uHorizon, clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
+  }
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+// Without a camera: the plain gradient over the screen.
+constexpr const char* kFlatSkyVertex = R"(
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uBands;
+out vec3 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1) / uBands);
+  vColor = mix(uHorizon, uTop, clamp(corner.y * 1.2 - 0.1, 0.0, 1.0));
   gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
-in float vHeight;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
+// A shadow: a quad on the ground, darkest in the middle and fading to nothing at its rim.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec4 aCenter;
+layout(location = 1) in vec3 aHalfWidth;
+layout(location = 2) in vec3 aHalfLength;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+out vec3 vAt;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vec3 world = aCenter.xyz + aHalfWidth * corner.x + aHalfLength * corner.y;
+  float fog = clamp((distance(world, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  vAt = vec3(corner, aCenter.w * (1.0 - fog));
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in vec3 vAt;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(mix(uHorizon, uTop, clamp(vHeight * 1.2 - 0.1, 0.0, 1.0)), 1.0);
+  float d = dot(vAt.xy, vAt.xy);
+  fragColor = vec4(0.05, 0.07, 0.12, vAt.z * (1.0 - smoothstep(0.2, 1.0, d)));
 }
 )";
 
@@ -111,24 +217,40 @@ std::vector<float> CubeVertices() {
   return out;
 }
 
-struct BoxInstance {
-  glm::mat4 model;
-  Color color;
-};
-
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Color SkyTopColor() { return Color::FromBytes(0x4F, 0xB8, 0xEE); }
+Color HorizonColor() { return Color::FromBytes(0xCD, 0xEF, 0xFF); }
+// The plain the track runs over: at the start's level, or a little below the camera.
+constexpr float kGroundLevel = -0.2f;
+constexpr float kGroundBelowEye = 3.0f;
+
+std::string WithDefine(const char* define, const char* body) { return fmt::format("#define {}\n{}", define, body); }
+
+// Buffers for what changes every frame, used in turn, so that filling one never waits for the
+// GPU to finish drawing from the one before.
+constexpr int kFrameBuffers = 3;
 
 class GlRenderer final : public Renderer {
  public:
-  GlRenderer(const RendererOptions& options, gl::Program box, gl::Program sky, std::unique_ptr<gl::UiRenderer> ui)
-      : options_(options), boxProgram_(std::move(box)), skyProgram_(std::move(sky)), ui_(std::move(ui)) {
+  struct Programs {
+    gl::Program plain, water, checker, sky, flatSky, shadow;
+  };
+
+  GlRenderer(const RendererOptions& options, Programs programs, std::unique_ptr<gl::UiRenderer> ui)
+      : options_(options), programs_(std::move(programs)), ui_(std::move(ui)) {
     MakeBuffers();
   }
 
   ~GlRenderer() override {
     glDeleteBuffers(1, &cubeBuffer_);
-    glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteVertexArrays(1, &boxArray_);
+    glDeleteBuffers(1, &staticBuffer_);
+    glDeleteBuffers(1, &readyBuffer_);
+    glDeleteVertexArrays(1, &readyArray_);
+    glDeleteBuffers(kFrameBuffers, movingBuffers_.data());
+    glDeleteBuffers(kFrameBuffers, shadowBuffers_.data());
+    glDeleteVertexArrays(1, &staticArray_);
+    glDeleteVertexArrays(kFrameBuffers, movingArrays_.data());
+    glDeleteVertexArrays(kFrameBuffers, shadowArrays_.data());
     glDeleteVertexArrays(1, &emptyArray_);
   }
 
@@ -137,65 +259,105 @@ class GlRenderer final : public Renderer {
 
  private:
   void MakeBuffers();
-  void CollectBoxes(const Scene& scene);
+  void MakeBoxArray(GLuint array, GLuint instances);
+  void PointInstances(GLuint instances, std::size_t first);
+  void SetLighting(const gl::Program& program, const Scene& scene, float seconds);
   void DrawWorld(Engine& engine);
+  void DrawSky(bool fromCamera);
+  // Fills a buffer of the ring with data, growing it when it is too small.
+  static void Fill(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes);
 
   RendererOptions options_;
-  gl::Program boxProgram_;
-  gl::Program skyProgram_;
+  Programs programs_;
   std::unique_ptr<gl::UiRenderer> ui_;
-  GLuint cubeBuffer_ = 0, instanceBuffer_ = 0, boxArray_ = 0, emptyArray_ = 0;
+  WorldDrawList world_;
+  GLuint cubeBuffer_ = 0, staticBuffer_ = 0, staticArray_ = 0, emptyArray_ = 0;
+  // One box of no size, drawn with each program in the first frame (see DrawWorld).
+  GLuint readyBuffer_ = 0, readyArray_ = 0;
+  bool programsReady_ = false, shadowsReady_ = false;
+  std::array<GLuint, kFrameBuffers> movingBuffers_{}, movingArrays_{}, shadowBuffers_{}, shadowArrays_{};
+  std::array<std::size_t, kFrameBuffers> movingCapacity_{}, shadowCapacity_{};
+  int frameBuffer_ = 0;
   GLsizei cubeVertexCount_ = 0;
-  std::size_t instanceCapacity_ = 0;
-  std::vector<BoxInstance> boxes_;
+  std::uint64_t uploadedStatic_ = 0;
+  bool staticUploaded_ = false;
   int lastWidth_ = 0, lastHeight_ = 0;
 };
 
-void GlRenderer::MakeBuffers() {
-  const std::vector<float> cube = CubeVertices();
-  cubeVertexCount_ = static_cast<GLsizei>(cube.size() / 6);
-  glGenVertexArrays(1, &boxArray_);
-  glGenVertexArrays(1, &emptyArray_);
-  glGenBuffers(1, &cubeBuffer_);
-  glGenBuffers(1, &instanceBuffer_);
-  glBindVertexArray(boxArray_);
+void GlRenderer::MakeBoxArray(GLuint array, GLuint instances) {
+  glBindVertexArray(array);
   glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint column = 0; column < 4; ++column) {
-    glEnableVertexAttribArray(2 + column);
-    glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(BoxInstance),
-                          reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-    glVertexAttribDivisor(2 + column, 1);
+  for (GLuint a = 2; a <= 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
   }
-  glEnableVertexAttribArray(6);
-  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(BoxInstance),
-                        reinterpret_cast<void*>(offsetof(BoxInstance, color)));
-  glVertexAttribDivisor(6, 1);
+  PointInstances(instances, 0);
   glBindVertexArray(0);
 }
 
-void GlRenderer::CollectBoxes(const Scene& scene) {
-  boxes_.clear();
-  const auto now = static_cast<float>(Time::Now());
-  for (const auto& object : scene.Objects()) {
-    if (!object->IsAlive() || !object->ActiveInHierarchy()) continue;
-    for (const auto& component : object->Components()) {
-      if (!component->IsAlive()) continue;
-      if (const auto* look = dynamic_cast<const BoxLook*>(component.get())) {
-        glm::mat4 model = object->GetTransform().LocalToWorldMatrix();
-        model = glm::scale(glm::translate(model, look->Center), look->Size);
-        boxes_.push_back({model, look->Color});
-      } else if (const auto* mesh = dynamic_cast<const BoxMesh*>(component.get())) {
-        const glm::mat4 world = object->GetTransform().LocalToWorldMatrix();
-        for (const MeshBox& box : mesh->Boxes) boxes_.push_back({MeshBoxMatrix(world, box, now), box.color});
-      }
-    }
+// Points the bound array's instance attributes at instance `first` of the buffer (GLES 3.0 has
+// no base instance, so a range of the static list is drawn by moving the pointers).
+void GlRenderer::PointInstances(GLuint instances, std::size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  const std::size_t base = first * sizeof(BoxInstance);
+  for (GLuint column = 0; column < 4; ++column)
+    glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(BoxInstance),
+                          reinterpret_cast<void*>(base + column * sizeof(glm::vec4)));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(BoxInstance),
+                        reinterpret_cast<void*>(base + offsetof(BoxInstance, color)));
+}
+
+void GlRenderer::MakeBuffers() {
+  const std::vector<float> cube = CubeVertices();
+  cubeVertexCount_ = static_cast<GLsizei>(cube.size() / 6);
+  glGenVertexArrays(1, &emptyArray_);
+  glGenBuffers(1, &cubeBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+
+  glGenBuffers(1, &staticBuffer_);
+  glGenVertexArrays(1, &staticArray_);
+  MakeBoxArray(staticArray_, staticBuffer_);
+  const BoxInstance nothing{glm::mat4(0.0f), Color()};
+  glGenBuffers(1, &readyBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, readyBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(nothing), &nothing, GL_STATIC_DRAW);
+  glGenVertexArrays(1, &readyArray_);
+  MakeBoxArray(readyArray_, readyBuffer_);
+  glGenBuffers(kFrameBuffers, movingBuffers_.data());
+  glGenVertexArrays(kFrameBuffers, movingArrays_.data());
+  glGenBuffers(kFrameBuffers, shadowBuffers_.data());
+  glGenVertexArrays(kFrameBuffers, shadowArrays_.data());
+  for (int i = 0; i < kFrameBuffers; ++i) {
+    MakeBoxArray(movingArrays_[i], movingBuffers_[i]);
+    glBindVertexArray(shadowArrays_[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffers_[i]);
+    const auto stride = static_cast<GLsizei>(sizeof(ShadowInstance));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ShadowInstance, center)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ShadowInstance, halfWidth)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ShadowInstance, halfLength)));
+    for (GLuint a = 0; a < 3; ++a) glVertexAttribDivisor(a, 1);
   }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Fill(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    // Grown with room to spare, so that a race's changing counts do not make it grow again.
+    capacity = std::max<std::size_t>(bytes * 3 / 2, 16 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 void GlRenderer::Draw(Engine& engine, int drawableW, int drawableH) {
@@ -204,69 +366,152 @@ void GlRenderer::Draw(Engine& engine, int drawableW, int drawableH) {
   if (lastWidth_ == 0 || lastHeight_ == 0) return;
   glViewport(0, 0, lastWidth_, lastHeight_);
   glDepthMask(GL_TRUE);
-  glClearColor(0.80f, 0.94f, 1.0f, 1.0f);
+  // The fog's colour: what the sky is at and below the horizon.
+  const Color horizon = HorizonColor();
+  glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawWorld(engine);
   ui_->Draw(engine.GetScene(), lastWidth_, lastHeight_);
 }
 
-void GlRenderer::DrawWorld(Engine& engine) {
-  const Scene& scene = engine.GetScene();
-  Camera* camera = scene.FindObjectOfType<Camera>();
-  const Color skyTop = Color::FromBytes(0x4F, 0xB8, 0xEE);
-  const Color horizon = Color::FromBytes(0xCD, 0xEF, 0xFF);
-
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(skyProgram_.Id());
-  glUniform3fv(skyProgram_.Uniform("uTop"), 1, &Rgb(skyTop)[0]);
-  glUniform3fv(skyProgram_.Uniform("uHorizon"), 1, &Rgb(horizon)[0]);
-  glBindVertexArray(emptyArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  if (!camera) return;
-
-  const float aspect = static_cast<float>(lastWidth_) / static_cast<float>(lastHeight_);
-  camera->SetAspect(aspect);
-  const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-  CollectBoxes(scene);
-  if (boxes_.empty()) return;
-
+void GlRenderer::SetLighting(const gl::Program& program, const Scene& scene, float seconds) {
   Vector3 sunDirection = glm::normalize(Vector3(0.35f, -0.8f, 0.45f));
   Color sunColor = Color::FromBytes(0xFF, 0xF4, 0xE0);
   Color ambient = Color(0.36f, 0.42f, 0.45f);
-  if (const Light* light = scene.FindObjectOfType<Light>()) {
+  for (const Light* light : scene.GetEngine().Get<SceneLooks>().Lights()) {
+    if (!light->GetGameObject().ActiveInHierarchy()) continue;
     sunDirection = light->GetTransform().Forward();
     sunColor = Color(light->Color.r * light->Intensity, light->Color.g * light->Intensity,
                      light->Color.b * light->Intensity);
     ambient = light->Ambient;
+    break;
   }
-  const Vector3 eye = camera->GetTransform().Position();
-  const float fogStart = 60.0f;
-  const float fogEnd = std::max(fogStart + 1.0f, std::min(camera->FarClipPlane(), 260.0f));
+  const Color horizon = HorizonColor();
+  glUseProgram(program.Id());
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &world_.ViewProjection()[0][0]);
+  glUniform3fv(program.Uniform("uEye"), 1, &world_.Eye()[0]);
+  glUniform3fv(program.Uniform("uSunDirection"), 1, &sunDirection[0]);
+  glUniform3fv(program.Uniform("uSunColor"), 1, &Rgb(sunColor)[0]);
+  glUniform3fv(program.Uniform("uAmbient"), 1, &Rgb(ambient)[0]);
+  glUniform3fv(program.Uniform("uFogColor"), 1, &Rgb(horizon)[0]);
+  glUniform2f(program.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
+  if (const GLint time = program.Uniform("uTime"); time >= 0) glUniform1f(time, seconds);
+}
+
+void GlRenderer::DrawSky(bool fromCamera) {
+  const Color skyTop = SkyTopColor();
+  const Color horizon = HorizonColor();
+  const gl::Program& program = fromCamera ? programs_.sky : programs_.flatSky;
+  glUseProgram(program.Id());
+  if (fromCamera) {
+    const glm::mat4 inverse = glm::inverse(world_.ViewProjection());
+    glUniformMatrix4fv(program.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(program.Uniform("uGrass"), 1, &Rgb(Color::FromBytes(0x79, 0xC9, 0x5A))[0]);
+    glUniform3fv(program.Uniform("uFarGround"), 1, &Rgb(Color::FromBytes(0xA3, 0xDB, 0x7E))[0]);
+    glUniform3fv(program.Uniform("uEye"), 1, &world_.Eye()[0]);
+    glUniform1f(program.Uniform("uGroundY"), std::min(kGroundLevel, world_.Eye().y - kGroundBelowEye));
+    glUniform2f(program.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
+  }
+  glUniform3fv(program.Uniform("uTop"), 1, &Rgb(skyTop)[0]);
+  glUniform3fv(program.Uniform("uHorizon"), 1, &Rgb(horizon)[0]);
+  glUniform1f(program.Uniform("uBands"), static_cast<float>(kSkyBands));
+  glBindVertexArray(emptyArray_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kSkyBands + 1));
+}
+
+void GlRenderer::DrawWorld(Engine& engine) {
+  const Scene& scene = engine.GetScene();
+  const float aspect = static_cast<float>(lastWidth_) / static_cast<float>(lastHeight_);
+  if (!world_.Update(engine, aspect)) {
+    glDisable(GL_DEPTH_TEST);
+    DrawSky(false);
+    return;
+  }
+  // The camera's aspect follows the drawable (the game reads it for its viewport maths).
+  const_cast<Camera*>(world_.ViewCamera())->SetAspect(aspect);
+  const auto seconds = static_cast<float>(engine.GetClock().now);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(boxProgram_.Id());
-  glUniformMatrix4fv(boxProgram_.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-  glUniform3fv(boxProgram_.Uniform("uEye"), 1, &eye[0]);
-  glUniform3fv(boxProgram_.Uniform("uSunDirection"), 1, &sunDirection[0]);
-  glUniform3fv(boxProgram_.Uniform("uSunColor"), 1, &Rgb(sunColor)[0]);
-  glUniform3fv(boxProgram_.Uniform("uAmbient"), 1, &Rgb(ambient)[0]);
-  glUniform3fv(boxProgram_.Uniform("uFogColor"), 1, &Rgb(horizon)[0]);
-  glUniform2f(boxProgram_.Uniform("uFogRange"), fogStart, fogEnd);
 
-  glBindVertexArray(boxArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  const auto bytes = static_cast<GLsizeiptr>(boxes_.size() * sizeof(BoxInstance));
-  if (boxes_.size() > instanceCapacity_) {
-    instanceCapacity_ = boxes_.capacity();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(BoxInstance)), nullptr,
-                 GL_DYNAMIC_DRAW);
+  const std::vector<BoxInstance>& statics = world_.StaticBoxes();
+  if (!staticUploaded_ || uploadedStatic_ != world_.StaticVersion()) {
+    glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(statics.size(), 1) * sizeof(BoxInstance)),
+                 statics.empty() ? nullptr : statics.data(), GL_STATIC_DRAW);
+    uploadedStatic_ = world_.StaticVersion();
+    staticUploaded_ = true;
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, boxes_.data());
-  glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, static_cast<GLsizei>(boxes_.size()));
+  const std::array<const gl::Program*, kBoxSurfaceCount> surfacePrograms = {&programs_.plain, &programs_.water,
+                                                                            &programs_.checker};
+  if (!programsReady_) {
+    // A driver readies a program the first time it draws with it (a software GL compiles it then,
+    // for milliseconds): each box program draws a box of no size in the first frame, so that
+    // none is first drawn with in the middle of a race (the first river, the first particle).
+    glBindVertexArray(readyArray_);
+    for (const gl::Program* program : surfacePrograms) {
+      SetLighting(*program, scene, seconds);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, 1);
+    }
+    programsReady_ = true;
+  }
+  glBindVertexArray(staticArray_);
+  for (int surface = 0; surface < kBoxSurfaceCount; ++surface) {
+    const std::vector<InstanceRange>& ranges = world_.VisibleStatic(static_cast<BoxSurface>(surface));
+    if (ranges.empty()) continue;
+    SetLighting(*surfacePrograms[static_cast<std::size_t>(surface)], scene, seconds);
+    for (const InstanceRange& r : ranges) {
+      PointInstances(staticBuffer_, r.first);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, static_cast<GLsizei>(r.count));
+    }
+  }
+
+  frameBuffer_ = (frameBuffer_ + 1) % kFrameBuffers;
+  const auto ring = static_cast<std::size_t>(frameBuffer_);
+  const std::vector<BoxInstance>& moving = world_.MovingBoxes();
+  if (!moving.empty()) {
+    SetLighting(programs_.plain, scene, seconds);
+    Fill(movingBuffers_[ring], movingCapacity_[ring], moving.data(), moving.size() * sizeof(BoxInstance));
+    glBindVertexArray(movingArrays_[ring]);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, static_cast<GLsizei>(moving.size()));
+  }
+
+  const std::vector<ShadowInstance>& shadows = world_.Shadows();
+  // As the box programs, the shadows' is drawn with once in the first frame, with nothing to show.
+  static const ShadowInstance kNoShadow{};
+  const ShadowInstance* shadowData = shadows.empty() ? &kNoShadow : shadows.data();
+  const std::size_t shadowCount = shadows.empty() ? (shadowsReady_ ? 0 : 1) : shadows.size();
+  shadowsReady_ = true;
+  if (shadowCount > 0) {
+    glUseProgram(programs_.shadow.Id());
+    glUniformMatrix4fv(programs_.shadow.Uniform("uViewProjection"), 1, GL_FALSE, &world_.ViewProjection()[0][0]);
+    glUniform3fv(programs_.shadow.Uniform("uEye"), 1, &world_.Eye()[0]);
+    glUniform2f(programs_.shadow.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
+    Fill(shadowBuffers_[ring], shadowCapacity_[ring], shadowData, shadowCount * sizeof(ShadowInstance));
+    glBindVertexArray(shadowArrays_[ring]);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadowCount));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+
+  // The sky last, only where nothing of the world was drawn: most of the lower screen is ground.
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  DrawSky(true);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
 }
 
@@ -308,9 +553,17 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
                            version / 10, version % 10, options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core"));
     return nullptr;
   }
-  gl::Program box(options.gles, kBoxVertex, kBoxFragment);
-  gl::Program sky(options.gles, kSkyVertex, kSkyFragment);
-  for (const gl::Program* program : {&box, &sky}) {
+  const std::string surfaceVertex = WithDefine("SURFACE", kBoxVertex);
+  GlRenderer::Programs programs{
+      .plain = gl::Program(options.gles, kBoxVertex, kPlainFragment),
+      .water = gl::Program(options.gles, surfaceVertex, kWaterFragment),
+      .checker = gl::Program(options.gles, surfaceVertex, kCheckerFragment),
+      .sky = gl::Program(options.gles, kSkyVertex, kPlainFragment),
+      .flatSky = gl::Program(options.gles, kFlatSkyVertex, kPlainFragment),
+      .shadow = gl::Program(options.gles, kShadowVertex, kShadowFragment),
+  };
+  for (const gl::Program* program : {&programs.plain, &programs.water, &programs.checker, &programs.sky,
+                                     &programs.flatSky, &programs.shadow}) {
     if (!program->Id()) {
       Log::Error("Renderer: " + program->Error());
       return nullptr;
@@ -322,7 +575,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     Log::Error("Renderer: " + error);
     return nullptr;
   }
-  return std::make_unique<GlRenderer>(options, std::move(box), std::move(sky), std::move(ui));
+  // The HUD's counters change during a race: their digits are ready before it starts.
+  ui->PrepareGlyphs(U"0123456789");
+  return std::make_unique<GlRenderer>(options, std::move(programs), std::move(ui));
 }
 
 }  // namespace engine

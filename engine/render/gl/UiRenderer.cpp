@@ -126,7 +126,8 @@ void main() {
 constexpr int kIconSize = 96;
 
 // Where a sprite's model picture is kept among the icons (no icon name has a colon).
-std::string ModelIconKey(std::string_view sprite) { return "model:" + std::string(sprite); }
+constexpr std::string_view kModelIconPrefix = "model:";
+std::string ModelIconKey(std::string_view sprite) { return std::string(kModelIconPrefix) + std::string(sprite); }
 constexpr int kFontSizes[] = {16, 28, 48, 80};
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -243,8 +244,8 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   glBindVertexArray(0);
   vertices_.reserve(6 * 2048);
   runs_.reserve(512);
-  items_.reserve(512);
   codePoints_.reserve(256);
+  iconKey_.reserve(64);
   lines_.reserve(16);
   return true;
 }
@@ -359,6 +360,14 @@ const UiRenderer::Glyph* UiRenderer::GlyphOf(TTF_Font* font, std::uint64_t key, 
     }
   }
   return &glyphs_.emplace(key, glyph).first->second;
+}
+
+void UiRenderer::PrepareGlyphs(std::u32string_view text) {
+  for (std::size_t f = 0; f < fonts_.size(); ++f)
+    for (std::size_t b = 0; b < fonts_[f].sizes.size(); ++b) {
+      const std::uint64_t key = static_cast<std::uint64_t>(f) * 16 + static_cast<std::uint64_t>(b);
+      for (const char32_t c : text) GlyphOf(fonts_[f].sizes[b].second, (key << 32) | c, c);
+    }
 }
 
 TTF_Font* UiRenderer::FontFor(const Text& text, float pixelSize, int& bucket, std::uint64_t& key) {
@@ -489,7 +498,12 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
     }
   }
   if (!def->icon.empty() || !def->model.empty()) {
-    if (auto it = icons_.find(def->model.empty() ? def->icon : ModelIconKey(image.sprite)); it != icons_.end()) {
+    // The model picture's key is built in a string kept between frames: no allocation per draw.
+    if (!def->model.empty()) {
+      iconKey_.assign(kModelIconPrefix);
+      iconKey_ += image.sprite;
+    }
+    if (auto it = icons_.find(def->model.empty() ? def->icon : iconKey_); it != icons_.end()) {
       const Color ink = isShadow ? color : Mul(Color(color.r, color.g, color.b, color.a), def->ink);
       Quad(Inset(def->stretchIcon ? at : Square(at), def->iconInset), ink, 1, 0, 1, &it->second, &image);
     }
@@ -588,11 +602,11 @@ void UiRenderer::UploadIcons() {
 
 void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH) {
   UploadIcons();
-  items_ = BuildDrawList(scene);
-  if (items_.empty()) return;
+  const std::vector<UIDrawItem>& items = drawList_.Build(scene);
+  if (items.empty()) return;
   vertices_.clear();
   runs_.clear();
-  for (const UIDrawItem& item : items_) {
+  for (const UIDrawItem& item : items) {
     const Canvas& canvas = *item.canvas;
     const Vector2 window = canvas.WindowSize();
     // Canvas units to drawable pixels (the drawable may have more pixels than the window).
@@ -632,6 +646,16 @@ void UiRenderer::Flush() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
+  if (!programsReady_) {
+    // A driver readies a program the first time it draws with it (a software GL compiles it then,
+    // for milliseconds): each draws a triangle of no size in the first frame, so that none is
+    // first drawn with in the middle of a race.
+    for (std::size_t kind = 0; kind < programs_.size(); ++kind) {
+      runs_.push_back({static_cast<Kind>(kind), vertices_.size(), 3});
+      for (int i = 0; i < 3; ++i) vertices_.push_back(Vertex{});
+    }
+    programsReady_ = true;
+  }
   glBindVertexArray(array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (vertices_.size() > bufferCapacity_) {

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +39,9 @@ class UiRenderer {
   int AtlasSize() const { return atlasSize_; }
   ~UiRenderer();
 
+  // Puts the glyphs of text in the atlas at every size of every font, so that a text made of
+  // them (a counter, a rank) never draws a glyph for the first time in the middle of a race.
+  void PrepareGlyphs(std::u32string_view text);
   void Draw(const Scene& scene, int drawableW, int drawableH);
 
  private:
@@ -92,10 +96,12 @@ class UiRenderer {
   SpriteManifest manifest_;
   std::array<Program, kKindCount> programs_;
   std::vector<Run> runs_;
+  bool programsReady_ = false;
+  std::string iconKey_;
   GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
   std::size_t bufferCapacity_ = 0;
   std::vector<Vertex> vertices_;
-  std::vector<UIDrawItem> items_;
+  UIDrawListBuilder drawList_;
   Vector2 ndcScale_{1.0f};
   // The atlas is filled shelf by shelf from the top left. The game's texts and icons take less
   // than a 1024 square; a texture made that large from the start would hold 16 MB for nothing.

@@ -26,14 +26,14 @@ Vector3 Ndc(const glm::mat4& m, const Vector3& p) {
   return Vector3(clip) / clip.w;
 }
 
-struct Pose {
+struct CameraPose {
   const char* name;
   Vector3 position;
   Vector3 euler;
 };
 
 // A camera straight on, one turned about each axis, and one turned about all three.
-const std::vector<Pose> kPoses = {
+const std::vector<CameraPose> kPoses = {
     {"at the origin", {0, 0, 0}, {0, 0, 0}},
     {"moved", {3, -2, 7}, {0, 0, 0}},
     {"looking down", {0, 10, -5}, {30, 0, 0}},
@@ -48,7 +48,7 @@ struct CameraTest : ::testing::Test {
   Camera& camera = *object->AddComponent<Camera>();
   Transform& transform = object->GetTransform();
 
-  void Place(const Pose& pose) {
+  void Place(const CameraPose& pose) {
     transform.SetPosition(pose.position);
     transform.SetEulerAngles(pose.euler);
   }
@@ -84,7 +84,7 @@ TEST_F(CameraTest, LensSettingsAreKeptInTheirUsableRange) {
 }
 
 TEST_F(CameraTest, ViewMatrixPutsTheEyeAtTheOriginLookingDownMinusZ) {
-  for (const Pose& pose : kPoses) {
+  for (const CameraPose& pose : kPoses) {
     SCOPED_TRACE(pose.name);
     Place(pose);
     const glm::mat4 view = camera.ViewMatrix();
@@ -176,7 +176,7 @@ TEST_F(CameraTest, WorldToViewportAgreesWithTheMatrices) {
   const std::vector<Vector3> points = {{0, 0, 10}, {2, -1, 6}, {-3, 4, 20}, {8, 3, 40}, {1, 1, 3}};
   for (bool orthographic : {false, true}) {
     camera.SetOrthographic(orthographic);
-    for (const Pose& pose : kPoses) {
+    for (const CameraPose& pose : kPoses) {
       SCOPED_TRACE(pose.name);
       Place(pose);
       const glm::mat4 viewProjection = camera.ProjectionMatrix(camera.Aspect()) * camera.ViewMatrix();
@@ -197,7 +197,7 @@ TEST_F(CameraTest, ViewportToWorldIsTheInverseOfWorldToViewport) {
   const std::vector<Vector3> viewports = {{0.5f, 0.5f, 1}, {0, 0, 10}, {1, 1, 10}, {0.2f, 0.9f, 35}, {1.5f, -0.5f, 4}};
   for (bool orthographic : {false, true}) {
     camera.SetOrthographic(orthographic);
-    for (const Pose& pose : kPoses) {
+    for (const CameraPose& pose : kPoses) {
       SCOPED_TRACE(pose.name);
       Place(pose);
       for (const Vector3& v : viewports) {

@@ -75,6 +75,31 @@ TEST(SegmentLibrary, ShippedSegmentsHoldWhatTheirKindPromises) {
   }
 }
 
+// The surfaces the renderer draws as more than a colour reach the looks of the built pieces.
+TEST(SegmentLibrary, BuiltPiecesCarryTheirSurfaces) {
+  const SegmentLibrary library = SegmentLibrary::Load(ShippedSegments());
+  struct Case {
+    const SegmentData* data;
+    std::set<engine::BoxSurface> surfaces;
+  };
+  using S = engine::BoxSurface;
+  const Case cases[] = {
+      {library.Segment(MapObjectType::WATER), {S::Plain, S::Water}},
+      {library.Segment(MapObjectType::TRAIN_BRIDGE), {S::Plain, S::Water}},
+      {library.Segment(MapObjectType::ROAD), {S::Plain}},
+      {library.Piece(TrackPieceKind::StartLine), {S::Plain, S::Checker}},
+      {library.Piece(TrackPieceKind::EndLine), {S::Checker}},
+  };
+  engine::Engine engine;
+  for (const Case& c : cases) {
+    ASSERT_NE(c.data, nullptr);
+    engine::GameObject* piece = SegmentLibrary::BuildPiece(engine.GetScene(), *c.data, nullptr, {});
+    std::set<engine::BoxSurface> seen;
+    for (const engine::BoxLook* look : piece->GetComponentsInChildren<engine::BoxLook>(true)) seen.insert(look->Surface);
+    EXPECT_EQ(seen, c.surfaces) << c.data->KindName;
+  }
+}
+
 TEST(SegmentLibrary, TemplatesAreInactiveAndWiredUp) {
   engine::Engine engine;
   const SegmentTemplates tpl = SegmentLibrary::Load(ShippedSegments()).BuildTemplates(engine.GetScene());
@@ -157,8 +182,8 @@ TEST(SegmentData, BadFilesNameTheFileLineAndField) {
       {withBox(R"({"name": "G", "size": [12, 0, 1], "position": [0, 0, 0]})"), "bad.json:6: boxes[1].size: every extent must be above 0"},
       {withBox(R"({"name": "G", "size": [1, 1, 1]})"), "bad.json:6: boxes[1]: missing \"position\""},
       {withBox(R"({"name": "G", "size": [1, 1, 1], "position": [0, 0, 0], "colour": "#FFFFFF"})"),
-       "bad.json:6: boxes[1].colour: unknown key \"colour\" (known: name, size, position, rotation, center, color, collider, "
-       "tag, active, layer, mass, children)"},
+       "bad.json:6: boxes[1].colour: unknown key \"colour\" (known: name, size, position, rotation, center, color, surface, "
+       "collider, tag, active, layer, mass, children)"},
       {withBox(R"({"name": "G", "size": [1, 1, 1], "position": [0, 0, 0], "collider": "trigger", "tag": "Snow"})"),
        "bad.json:6: boxes[1].tag: \"Snow\" is not a tag the racers know (one of Untagged, Land, EndLine, ROAD, PATHWAY, OFFROAD, "
        "SNOW, WATER, STAIR, FlyingZone, Altitude, Obstacle, Obstacle_DontDestroy)"},
@@ -170,6 +195,10 @@ TEST(SegmentData, BadFilesNameTheFileLineAndField) {
        "bad.json:6: boxes[1].collider: \"soild\" is not one of \"solid\", \"trigger\", \"none\""},
       {withBox(R"({"name": "G", "size": [1, 1, 1], "position": [0, 0, 0], "color": "red"})"),
        "bad.json:6: boxes[1].color: \"red\" is not a colour: write \"#RRGGBB\""},
+      {withBox(R"({"name": "G", "size": [1, 1, 1], "position": [0, 0, 0], "color": "#FFFFFF", "surface": "lava"})"),
+       "bad.json:6: boxes[1].surface: \"lava\" is not one of \"water\", \"checker\""},
+      {withBox(R"({"name": "G", "size": [1, 1, 1], "position": [0, 0, 0], "surface": "water"})"),
+       "bad.json:6: boxes[1].surface: a box with a surface needs a colour to be drawn"},
       {withBox(R"({"name": "G", "size": [1, 1, 1], "position": [0, 0, 0], "mass": 1})"),
        "bad.json:6: boxes[1].mass: only debris pieces have a body of their own; track pieces stand still"},
       {withBox(R"({"name": "Zone", "size": [1, 1, 1], "position": [0, 0, 0]})"),

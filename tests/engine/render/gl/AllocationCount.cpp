@@ -1,0 +1,54 @@
+#include "render/gl/AllocationCount.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local bool counting = false;
+std::atomic<std::uint64_t> allocations{0};
+
+using NewFunction = void* (*)(std::size_t);
+
+// The operator new the program would have had without this one (the C++ library's, or the
+// sanitizer's): the memory is its own, so its operator delete frees it and its checks hold.
+NewFunction Next(const char* symbol) {
+  void* next = dlsym(RTLD_NEXT, symbol);
+  if (!next) std::abort();
+  return reinterpret_cast<NewFunction>(next);
+}
+
+void* Counted(NewFunction next, std::size_t size) {
+  if (counting) allocations.fetch_add(1, std::memory_order_relaxed);
+  return next(size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  static const NewFunction next = Next("_Znwm");
+  return Counted(next, size);
+}
+
+void* operator new[](std::size_t size) {
+  static const NewFunction next = Next("_Znam");
+  return Counted(next, size);
+}
+
+namespace allocation_count {
+
+void Start() {
+  allocations.store(0);
+  counting = true;
+}
+
+std::uint64_t Stop() {
+  counting = false;
+  return allocations.load();
+}
+
+}  // namespace allocation_count
