@@ -79,7 +79,7 @@ void Replay::Write(const std::filesystem::path& file) const {
   if (!out) throw ReplayError(fmt::format("{}: cannot be written", file.string()));
 }
 
-Replay Replay::Read(const std::filesystem::path& file) {
+Replay Replay::Read(const std::filesystem::path& file, std::size_t maxBytes) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(file, ec)) throw ReplayError(fmt::format("{}: is a folder, not a replay file", file.string()));
@@ -90,8 +90,10 @@ Replay Replay::Read(const std::filesystem::path& file) {
   std::string text;
   char piece[1 << 16];
   while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    if (text.size() + static_cast<std::size_t>(in.gcount()) > kMaxBytes)
-      throw ReplayError(fmt::format("{}: longer than the {} MiB a replay file may be", file.string(), kMaxBytes >> 20));
+    if (text.size() + static_cast<std::size_t>(in.gcount()) > maxBytes)
+      throw ReplayError(fmt::format("{}: longer than the {} a replay file may be", file.string(),
+                                    maxBytes % (1 << 20) == 0 ? fmt::format("{} MiB", maxBytes >> 20)
+                                                              : fmt::format("{} bytes", maxBytes)));
     text.append(piece, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw ReplayError(fmt::format("{}: cannot be read", file.string()));

@@ -59,7 +59,8 @@ struct Replay {
 
   void Write(const std::filesystem::path& file) const;
   // Throws ReplayError ("FILE:LINE: what") on a file that cannot be read or is not a replay.
-  static Replay Read(const std::filesystem::path& file);
+  // A file longer than maxBytes is refused before it is held whole.
+  static Replay Read(const std::filesystem::path& file, std::size_t maxBytes = kMaxBytes);
   static Replay Parse(const std::string& text, const std::string& fileName);
 };
 

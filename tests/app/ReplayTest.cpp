@@ -164,18 +164,30 @@ TEST(Replay, ReadingAFolderOrAHugeFileSaysSoByName) {
     return std::string("no error");
   };
   EXPECT_EQ(messageOf(folder), folder.string() + ": is a folder, not a replay file");
+  // One byte over the limit is refused, at it the file is read (and here, having no end, told by
+  // its last line).
   const std::filesystem::path huge = folder / "huge.replay";
-  {
-    std::ofstream out(huge, std::ios::binary);
-    out << "korvane-replay 1\n";
-    const std::string comment = "# " + std::string(1 << 20, '-') + "\n";
-    for (std::size_t written = 0; written <= Replay::kMaxBytes; written += comment.size()) out << comment;
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  std::ofstream(huge, std::ios::binary) << "korvane-replay 1\n# " << std::string(kMiB - 19, '-') << "\n";
+  ASSERT_EQ(std::filesystem::file_size(huge), kMiB + 1);
+  struct Case {
+    std::size_t limit;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kMiB, huge.string() + ": longer than the 1 MiB a replay file may be"},
+      {kMiB - 1000, huge.string() + ": longer than the 1047576 bytes a replay file may be"},
+      {kMiB + 1, huge.string() + ":2: no \"end\" line: the replay was cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    try {
+      Replay::Read(huge, c.limit);
+      ADD_FAILURE() << "no error";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
   }
-  EXPECT_EQ(messageOf(huge), huge.string() + ": longer than the 64 MiB a replay file may be");
-  // Just under the limit it is read (and here, having no end, told by its last line).
-  std::filesystem::resize_file(huge, Replay::kMaxBytes);
-  EXPECT_THAT(messageOf(huge), HasSubstr(huge.string() + ":"));
-  EXPECT_THAT(messageOf(huge), HasSubstr(": no \"end\" line"));
 }
 
 TEST(Replay, ReadsEveryLineEndAndTheLimitsThemselves) {
