@@ -275,6 +275,7 @@ class GlRenderer final : public Renderer {
   // One box of no size, drawn with each program in the first frame (see DrawWorld).
   GLuint readyBuffer_ = 0, readyArray_ = 0;
   bool programsReady_ = false, shadowsReady_ = false;
+  std::size_t glyphSetsReady_ = 0;
   std::array<GLuint, kFrameBuffers> movingBuffers_{}, movingArrays_{}, shadowBuffers_{}, shadowArrays_{};
   std::array<std::size_t, kFrameBuffers> movingCapacity_{}, shadowCapacity_{};
   int frameBuffer_ = 0;
@@ -372,6 +373,9 @@ void GlRenderer::Draw(Engine& engine, int drawableW, int drawableH) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawWorld(engine);
   ui_->Draw(engine.GetScene(), lastWidth_, lastHeight_);
+  // The HUD's counters change during a race: their digits are put in the atlas before one can
+  // start, one font size a frame after the first frames, so that start-up does not wait for them.
+  if (glyphSetsReady_ < ui_->GlyphSetCount()) ui_->PrepareGlyphs(U"0123456789", glyphSetsReady_++);
 }
 
 void GlRenderer::SetLighting(const gl::Program& program, const Scene& scene, float seconds) {
@@ -575,8 +579,6 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     Log::Error("Renderer: " + error);
     return nullptr;
   }
-  // The HUD's counters change during a race: their digits are ready before it starts.
-  ui->PrepareGlyphs(U"0123456789");
   return std::make_unique<GlRenderer>(options, std::move(programs), std::move(ui));
 }
 

@@ -359,12 +359,22 @@ const UiRenderer::Glyph* UiRenderer::GlyphOf(TTF_Font* font, std::uint64_t key, 
   return &glyphs_.emplace(key, glyph).first->second;
 }
 
-void UiRenderer::PrepareGlyphs(std::u32string_view text) {
-  for (std::size_t f = 0; f < fonts_.size(); ++f)
-    for (std::size_t b = 0; b < fonts_[f].sizes.size(); ++b) {
-      const std::uint64_t key = static_cast<std::uint64_t>(f) * 16 + static_cast<std::uint64_t>(b);
-      for (const char32_t c : text) GlyphOf(fonts_[f].sizes[b].second, (key << 32) | c, c);
+std::size_t UiRenderer::GlyphSetCount() const {
+  std::size_t count = 0;
+  for (const FontSet& f : fonts_) count += f.sizes.size();
+  return count;
+}
+
+void UiRenderer::PrepareGlyphs(std::u32string_view text, std::size_t set) {
+  for (std::size_t f = 0; f < fonts_.size(); ++f) {
+    if (set >= fonts_[f].sizes.size()) {
+      set -= fonts_[f].sizes.size();
+      continue;
     }
+    const std::uint64_t key = static_cast<std::uint64_t>(f) * 16 + static_cast<std::uint64_t>(set);
+    for (const char32_t c : text) GlyphOf(fonts_[f].sizes[set].second, (key << 32) | c, c);
+    return;
+  }
 }
 
 TTF_Font* UiRenderer::FontFor(const Text& text, float pixelSize, int& bucket, std::uint64_t& key) {

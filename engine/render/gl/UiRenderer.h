@@ -41,9 +41,12 @@ class UiRenderer {
   int AtlasSize() const { return atlasSize_; }
   ~UiRenderer();
 
-  // Puts the glyphs of text in the atlas at every size of every font, so that a text made of
-  // them (a counter, a rank) never draws a glyph for the first time in the middle of a race.
-  void PrepareGlyphs(std::u32string_view text);
+  // Puts the glyphs of text in the atlas at one size of one font (set < GlyphSetCount()), so
+  // that a text made of them (a counter, a rank) never draws a glyph for the first time in the
+  // middle of a race.
+  void PrepareGlyphs(std::u32string_view text, std::size_t set);
+  // How many font and size pairs there are.
+  std::size_t GlyphSetCount() const;
   void Draw(const Scene& scene, int drawableW, int drawableH);
 
  private:
