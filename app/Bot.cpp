@@ -23,9 +23,9 @@ namespace Korvane {
 
 namespace {
 
-constexpr std::array<const char*, 9> kTrackTags = {"ROAD",  "PATHWAY",    "OFFROAD",  "SNOW",
-                                                  "WATER", "STAIR",      "FlyingZone", "Obstacle",
-                                                  "Obstacle_DontDestroy"};
+constexpr std::array<const char*, 10> kTrackTags = {"ROAD",  "PATHWAY",    "OFFROAD",  "SNOW",
+                                                   "WATER", "STAIR",      "FlyingZone", "Obstacle",
+                                                   "Obstacle_DontDestroy", "EndLine"};
 
 // Half the racer's width: a volume counts for the lane when it overlaps the racer's box.
 constexpr float kRacerHalfWidth = 0.5f;
@@ -138,6 +138,8 @@ void Bot::ReadTrack() {
     if (x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;
     if (v.terrain) {
       lane_.terrains.push_back({v.z0, v.z1, *v.terrain});
+    } else if (v.tag == "EndLine") {
+      lane_.endZ = lane_.endZ ? std::min(*lane_.endZ, v.z0) : v.z0;
     } else if (v.tag == "FlyingZone") {
       lane_.flyingZones.push_back(v.z0);
     } else if (v.tag == "Obstacle_DontDestroy") {

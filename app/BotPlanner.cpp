@@ -1,6 +1,7 @@
 #include "BotPlanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/TableManager.h"
@@ -9,6 +10,7 @@ namespace Korvane {
 
 namespace {
 
+constexpr int kHuman = static_cast<int>(TransformerType::HUMAN);
 constexpr int kHelicopter = static_cast<int>(TransformerType::HELICOPTER);
 constexpr int kDestroyer = static_cast<int>(TransformerType::DESTROYER);
 constexpr int kFlying = static_cast<int>(TransformerType::FLYING);
@@ -20,8 +22,16 @@ constexpr float kClimbWall = 1.4f;
 constexpr float kClimbBlock = 1.0f;
 constexpr float kWallClimbDistance = 12.0f * kClimbWall;
 // Staying is preferred unless a press gains more than this much ground.
-constexpr float kStayBonus = 0.5f;
+constexpr float kStayBonus = 1.0f;
 constexpr float kHabitTie = 0.01f;
+constexpr float kPastTheLineSpeed = 100.0f;
+constexpr float kNearHorizonShare = 10.0f / 14.0f;
+// The holds weighed against pressing now, in seconds.
+constexpr std::array<float, 3> kHolds = {1.0f, 2.5f, 5.0f};
+// The foot of a stair, from this far before the first stair volume to the end of its lower landing.
+constexpr float kStairFootBefore = 1.0f;
+constexpr float kStairFootAfter = 3.5f;
+constexpr float kStairMargin = 2.0f;
 // A racer held at a barrier rests up to this far past the face the bot estimates.
 constexpr float kFaceSlack = 1.0f;
 constexpr float kGravity = 9.81f;
@@ -77,6 +87,18 @@ float BotPlanner::Accel(int form) const {
   return form >= 0 && static_cast<std::size_t>(form) < list.size() ? list[static_cast<std::size_t>(form)] : 0.0f;
 }
 
+bool BotPlanner::AtStairFoot(float z) const {
+  for (std::size_t i = 0; i < track_.terrains.size(); ++i) {
+    const LaneTrack::Terrain& t = track_.terrains[i];
+    // Only where a stair begins: not a volume that continues the one before it.
+    if (t.terrain != MapEventType::STAIR ||
+        (i > 0 && track_.terrains[i - 1].terrain == MapEventType::STAIR && track_.terrains[i - 1].z1 >= t.z0 - 0.5f))
+      continue;
+    if (z >= t.z0 - kStairFootBefore && z <= t.z0 + kStairFootAfter) return true;
+  }
+  return false;
+}
+
 const LaneTrack::Barrier* BotPlanner::NextBarrier(float z) const {
   for (const LaneTrack::Barrier& b : track_.barriers)
     if (b.clearZ > z) return &b;
@@ -121,7 +143,11 @@ std::optional<int> BotPlanner::Habit(const PlanState& s) const {
           early <= v * kHabitEvery + kFlyingMargin && early > -v * (rules_.morphTime + kLateFlyingPress))
         return press(kFlying);
   }
-  const MapEventType terrain = track_.TerrainAt(s.z + lead).value_or(s.terrain);
+  MapEventType terrain = track_.TerrainAt(s.z + lead).value_or(s.terrain);
+  // The human is had in charge before the foot of a stair (AtStairFoot).
+  if (terrain != MapEventType::STAIR &&
+      track_.TerrainAt(s.z + lead + kStairFootBefore + kStairMargin) == MapEventType::STAIR)
+    terrain = MapEventType::STAIR;
   int best = target;
   float bestCap = Cap(target, terrain, false);
   for (int b = 0; b < 3; ++b) {
@@ -136,7 +162,7 @@ std::optional<int> BotPlanner::Habit(const PlanState& s) const {
   return press(best);
 }
 
-float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
+float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor) const {
   const float z0 = s.z;
   float heliTime = s.form == kHelicopter ? 10.0f : 0.0f;
   float sinceHabit = kHabitEvery;
@@ -159,8 +185,12 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
     }
   };
   if (button) pressButton(*button);
+  // Scored at two horizons, a near one and the full one: the near one keeps the next seconds
+  // from being sold for a gain that only shows at the end of the look ahead.
+  const float nearHorizon = rules_.horizon * kNearHorizonShare;
+  std::optional<float> nearCovered;
   for (float t = 0.0f; t < rules_.horizon; t += kStep) {
-    if (t > 0.0f && (sinceHabit += kStep) >= kHabitEvery) {
+    if (t > 0.0f && t >= holdFor && (sinceHabit += kStep) >= kHabitEvery) {
       sinceHabit = 0.0f;
       if (const auto habit = Habit(s)) pressButton(*habit);
     }
@@ -177,6 +207,9 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
       // A completed morph stops any rise and restarts the easing back to the cap.
       s.vy = std::min(s.vy, 0.0f);
       s.overCap = 0.0f;
+      // A human coming into charge at the foot of a stair, where the roof begins, can be held
+      // there: the bot counts it as a dead stop, so it has the human in charge before the foot.
+      if (s.form == kHuman && AtStairFoot(s.z)) s.v = 0.0f;
     }
     if (s.form == kHelicopter) heliTime += kStep;
     if (const auto terrain = track_.TerrainAt(s.z + 1.0f)) s.terrain = *terrain;
@@ -212,9 +245,21 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button) const {
         s.v = 0.0f;
       }
     }
+    const float before = s.z;
     s.z = next;
+    // Past the end line the race is run: an earlier finish counts as ground covered at a speed
+    // no form reaches, so that the rollout never trades the finish for what comes after it.
+    if (track_.endZ && s.z >= *track_.endZ) {
+      // The crossing within the step, so that a finish a fraction of a step earlier counts.
+      const float moved = s.z - before;
+      t += moved > 0.0f ? kStep * (*track_.endZ - before) / moved - kStep : 0.0f;
+      const float finished = *track_.endZ - z0;
+      const float nearScore = nearCovered ? *nearCovered : finished + (nearHorizon - t) * kPastTheLineSpeed;
+      return nearScore + finished + (rules_.horizon - t) * kPastTheLineSpeed;
+    }
+    if (!nearCovered && t + kStep >= nearHorizon) nearCovered = s.z - z0;
   }
-  return s.z - z0;
+  return nearCovered.value_or(s.z - z0) + (s.z - z0);
 }
 
 std::optional<int> BotPlanner::Choose(const PlanState& now) const {
@@ -225,6 +270,9 @@ std::optional<int> BotPlanner::Choose(const PlanState& now) const {
   const std::optional<int> habit = Habit(now);
   std::optional<int> chosen;
   float best = Rollout(now, std::nullopt) + kStayBonus;
+  // Keeping the form a while longer is a choice of its own: the habits alone would leave a form
+  // that an obstacle just ahead still needs.
+  for (const float hold : kHolds) best = std::max(best, Rollout(now, std::nullopt, hold) + kStayBonus);
   for (int b = 0; b < 3; ++b) {
     if (b == now.selected || now.lockLeft[static_cast<std::size_t>(b)] > 0.0f) continue;
     if (now.morphingTo && *now.morphingTo == b) continue;

@@ -27,6 +27,8 @@ struct LaneTrack {
   std::vector<Terrain> terrains;   // by z0
   std::vector<Barrier> barriers;   // by faceZ
   std::vector<float> flyingZones;  // z where a flying zone starts
+  // Where the end line is: what lies beyond it is no part of the race.
+  std::optional<float> endZ;
   // The terrain at z (the volume entered last), or nullopt before the first.
   std::optional<MapEventType> TerrainAt(float z) const;
 };
@@ -54,7 +56,7 @@ struct PlanRules {
   std::array<int, 3> forms{};  // the offered forms, left to right
   float morphTime = 0.4f;
   float coolTime = 6.0f;
-  float horizon = 10.0f;  // seconds looked ahead
+  float horizon = 14.0f;  // seconds looked ahead
   // How much earlier than its morph time a terrain change is met (tap and reaction).
   float lead = 0.2f;
   // The bot's own delay from a decision to its tap, on average (what it makes up for by
@@ -75,8 +77,9 @@ class BotPlanner {
  public:
   BotPlanner(const TableManager& tables, const LaneTrack& track, PlanRules rules);
   std::optional<int> Choose(const PlanState& now) const;
-  // Distance covered within the horizon when pressing `button` now (nullopt: stay).
-  float Rollout(PlanState state, std::optional<int> button) const;
+  // The ground covered when pressing `button` now (nullopt: stay), the habits taking over after
+  // `holdFor` seconds: within 10/14 of the horizon plus within the whole of it.
+  float Rollout(PlanState state, std::optional<int> button, float holdFor = 0.0f) const;
   // The button the habits pick at this state (nullopt: stay); used inside the rollout.
   std::optional<int> Habit(const PlanState& state) const;
   // Leaving a flying zone at forward speed v: the height and the vertical speed at the lip.
@@ -88,6 +91,7 @@ class BotPlanner {
   float Cap(int form, MapEventType terrain, bool gliding) const;
   float Accel(int form) const;
   const LaneTrack::Barrier* NextBarrier(float z) const;
+  bool AtStairFoot(float z) const;
 
   const TableManager& tables_;
   const LaneTrack& track_;

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
 
     std::vector<float> drawMs, cpuMs;
     std::vector<float> drawAllocations, stepAllocations;
+    for (auto* v : {&drawMs, &cpuMs, &drawAllocations, &stepAllocations}) v->reserve(static_cast<std::size_t>(options.frames));
     const engine::Key forms[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3};
     int frame = 0;
     for (; frame < options.frames && session.Screen() == "InGame"; ++frame) {
@@ -152,8 +153,9 @@ int main(int argc, char** argv) {
       const auto start = Clock::now();
       draw();
       const auto end = Clock::now();
-      cpuMs.push_back(static_cast<float>(ProcessCpuMs() - cpuStart));
+      const double cpuEnd = ProcessCpuMs();
       const std::uint64_t afterDraw = Korvane::AllocationCount();
+      cpuMs.push_back(static_cast<float>(cpuEnd - cpuStart));
       drawMs.push_back(std::chrono::duration<float, std::milli>(end - start).count());
       stepAllocations.push_back(static_cast<float>(beforeDraw - beforeStep));
       drawAllocations.push_back(static_cast<float>(afterDraw - beforeDraw));

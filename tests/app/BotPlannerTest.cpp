@@ -131,5 +131,59 @@ TEST(BotPlanner, AHelicopterOverTheWallsFaceGoesOnInTheCar) {
   EXPECT_GT(planner.Rollout(over, std::nullopt), 250.0f);
 }
 
+// What lies past the end line is no part of the race: a pathway beyond it does not draw the bot
+// off the road before the line.
+TEST(BotPlanner, NothingPastTheEndLineCounts) {
+  ShippedTables shipped;
+  PlanRules rules;
+  rules.forms = {kCar, kHuman, kBike};
+  for (const bool knowsTheLine : {false, true}) {
+    SCOPED_TRACE(knowsTheLine ? "with the end line" : "without it");
+    LaneTrack lane;
+    lane.terrains = {{0.0f, 100.0f, MapEventType::ROAD}, {100.0f, 2000.0f, MapEventType::PATHWAY}};
+    if (knowsTheLine) lane.endZ = 100.0f;
+    const BotPlanner planner(*shipped.tables, lane, rules);
+    std::optional<float> pressedAt;
+    for (float z = 40.0f; z < 100.0f && !pressedAt; z += 34.0f * 0.02f)
+      if (planner.Choose(Racing(z, 34.0f, 0, kCar))) pressedAt = z;
+    // The car stays in charge up to the line; without the line the bike is in charge at the pathway.
+    const float morph = rules.morphTime * 34.0f;
+    if (knowsTheLine) {
+      if (pressedAt) {
+        EXPECT_GE(*pressedAt + morph, 99.5f) << "pressed at z " << *pressedAt;
+      }
+    } else {
+      ASSERT_TRUE(pressedAt.has_value());
+      EXPECT_LE(*pressedAt + morph, 102.0f);
+    }
+  }
+}
+
+// A human coming into charge right at the foot of a stair can be held there, so the bot has it in
+// charge a little before the foot, and not much more (the human is slow on the road).
+TEST(BotPlanner, TheHumanIsInChargeJustBeforeTheFootOfAStair) {
+  ShippedTables shipped;
+  const float foot = 100.0f;
+  LaneTrack lane;
+  lane.terrains = {{0.0f, foot, MapEventType::ROAD}, {foot, 178.0f, MapEventType::STAIR}, {178.0f, 2000.0f, MapEventType::ROAD}};
+  PlanRules rules;
+  rules.forms = {kCar, kHuman, kBike};
+  // A short lock, so that the car is free again after the stair and the choice is the timing only;
+  // no lead, as the best bot plays.
+  rules.coolTime = 1.0f;
+  rules.lead = 0.0f;
+  const BotPlanner planner(*shipped.tables, lane, rules);
+  std::optional<float> pressedAt;
+  for (float z = 40.0f; z < foot && !pressedAt; z += 34.0f * 0.02f)
+    if (const auto button = planner.Choose(Racing(z, 34.0f, 0, kCar))) {
+      EXPECT_EQ(*button, 1) << "at z " << z;
+      pressedAt = z;
+    }
+  ASSERT_TRUE(pressedAt.has_value()) << "the planner never takes the human";
+  const float completesAt = *pressedAt + rules.morphTime * 34.0f;
+  EXPECT_LT(completesAt, foot - 0.3f);
+  EXPECT_GT(completesAt, foot - 6.0f);
+}
+
 }  // namespace
 }  // namespace Korvane

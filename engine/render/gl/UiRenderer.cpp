@@ -8,9 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/BoxModel.h"
-#include "engine/render/IconArt.h"
-#include "engine/render/ModelIcon.h"
+#include "engine/render/UiArt.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
@@ -123,11 +121,7 @@ void main() {
 }
 )";
 
-constexpr int kIconSize = 96;
-
-// Where a sprite's model picture is kept among the icons (no icon name has a colon).
-constexpr std::string_view kModelIconPrefix = "model:";
-std::string ModelIconKey(std::string_view sprite) { return std::string(kModelIconPrefix) + std::string(sprite); }
+constexpr int kIconSize = UiArt::kSize;
 constexpr int kFontSizes[] = {16, 28, 48, 80};
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -208,23 +202,8 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   AddToAtlas(4, 4, white.data(), white_);
   // Painting the icons is pure arithmetic: a worker does it while the rest of the game starts,
   // and the first frame puts them in the atlas.
-  // The sprites that show a model get its picture, keyed by the sprite's name.
-  std::vector<std::pair<std::string, SpriteDef>> modelSprites;
-  for (const auto& [name, def] : manifest_.Sprites())
-    if (!def.model.empty()) modelSprites.emplace_back(name, def);
-  paintedIcons_ = std::async(std::launch::async, [modelSprites, models = assetsDir / "models"] {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> icons;
-    for (std::string_view icon : SpriteManifest::IconNames()) icons.emplace_back(icon, PaintIcon(icon, kIconSize));
-    for (const auto& [name, def] : modelSprites) {
-      try {
-        const BoxModel model = BoxModel::Load(models / (def.model + ".json"));
-        icons.emplace_back(ModelIconKey(name), PaintModelIcon(model.Painted(def.paint, def.trim), kIconSize, def.greyed));
-      } catch (const BoxModelError& e) {
-        Log::Error(fmt::format("UI: sprite \"{}\" shows model \"{}\": {}", name, def.model, e.what()));
-      }
-    }
-    return icons;
-  });
+  art_ = std::async(std::launch::async,
+                    [manifest = manifest_, models = assetsDir / "models"] { return UiArt::Paint(manifest, models); });
 
   glGenVertexArrays(1, &array_);
   glGenBuffers(1, &buffer_);
@@ -263,14 +242,32 @@ GLuint UiRenderer::MakeAtlasTexture(int size) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  // Cleared, so that the clear border round each picture is clear indeed.
-  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Cleared by GL (a texture made without pixels holds anything), so that the clear border
+  // round each picture is clear indeed.
+  GLint drawFramebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+  GLfloat clearColor[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glViewport(0, 0, size, size);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+  glDeleteFramebuffers(1, &framebuffer);
   return texture;
 }
 
@@ -500,7 +497,7 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
   if (!def->icon.empty() || !def->model.empty()) {
     // The model picture's key is built in a string kept between frames: no allocation per draw.
     if (!def->model.empty()) {
-      iconKey_.assign(kModelIconPrefix);
+      iconKey_.assign(UiArt::kModelPrefix);
       iconKey_ += image.sprite;
     }
     if (auto it = icons_.find(def->model.empty() ? def->icon : iconKey_); it != icons_.end()) {
@@ -593,8 +590,8 @@ void UiRenderer::DrawText(const Text& text, const std::array<Vector2, 4>& px, co
 }
 
 void UiRenderer::UploadIcons() {
-  if (!paintedIcons_.valid()) return;
-  for (const auto& [icon, pixels] : paintedIcons_.get()) {
+  if (!art_.valid()) return;
+  for (const auto& [icon, pixels] : art_.get().pictures) {
     Region region{};
     if (!pixels.empty() && AddToAtlas(kIconSize, kIconSize, pixels.data(), region)) icons_[icon] = region;
   }

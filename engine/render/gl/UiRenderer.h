@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/UiArt.h"
 #include "engine/ui/SpriteManifest.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -34,7 +35,8 @@ namespace engine::gl {
 class UiRenderer {
  public:
   // False with the reason in error when the manifest or a font cannot be read or a shader fails.
-  // The picture atlas starts at firstAtlasSize square and doubles when it is full.
+  // The picture atlas starts at firstAtlasSize square and doubles when it is full. A worker
+  // paints the icons meanwhile; the first Draw puts them in the atlas.
   bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize = 1024);
   int AtlasSize() const { return atlasSize_; }
   ~UiRenderer();
@@ -81,7 +83,7 @@ class UiRenderer {
                  bool isShadow);
   void DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 offset);
   void Flush();
-  // Puts the icons painted by the worker Init started into the atlas (the first time only).
+  // Puts the painted icons into the atlas (the first time only).
   void UploadIcons();
 
   // The shader a quad is drawn with: atlas only, rounded shape only, or either with a fill.
@@ -110,7 +112,7 @@ class UiRenderer {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   Region white_{};
   std::unordered_map<std::string, Region> icons_;
-  std::future<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> paintedIcons_;
+  std::future<UiArt> art_;
   std::vector<FontSet> fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::unordered_set<std::string> reported_;

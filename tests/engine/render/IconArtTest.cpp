@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/ModelIcon.h"
+#include "engine/render/UiArt.h"
 
 #include "engine/ui/SpriteManifest.h"
 
@@ -68,6 +71,36 @@ TEST(ModelIconTest, TheFrontFacesTheViewerAndGreyedIsTheSameShapeDulled) {
   EXPECT_LT(covered, 48 * 48 * 9 / 10);
   EXPECT_LT(greyedSpread, spread * 0.5);
   EXPECT_TRUE(engine::PaintModelIcon({}, 48, false).empty());
+}
+
+// The shipped manifest's model sprites each get a picture beside the icons; a sprite whose
+// model is not there is told once and left out, the others still painted.
+TEST(UiArtTest, EveryModelSpriteIsPaintedAndAMissingModelIsTold) {
+  const SpriteManifest shipped = SpriteManifest::Load(std::filesystem::path(KORVANE_ASSETS_DIR) / "ui" / "manifest.json");
+  const std::filesystem::path models = std::filesystem::path(KORVANE_ASSETS_DIR) / "models";
+  const engine::UiArt art = engine::UiArt::Paint(shipped, models);
+  std::size_t modelSprites = 0;
+  for (const auto& [name, def] : shipped.Sprites()) {
+    if (def.model.empty()) continue;
+    ++modelSprites;
+    const auto it = std::find_if(art.pictures.begin(), art.pictures.end(),
+                                 [&](const auto& p) { return p.first == engine::UiArt::ModelKey(name); });
+    ASSERT_NE(it, art.pictures.end()) << name;
+    EXPECT_EQ(it->second.size(), std::size_t{engine::UiArt::kSize} * engine::UiArt::kSize * 4) << name;
+  }
+  EXPECT_GE(modelSprites, 18u) << "the nine forms, chosen and not";
+  EXPECT_EQ(art.pictures.size(), SpriteManifest::IconNames().size() + modelSprites);
+
+  const SpriteManifest broken = SpriteManifest::Parse(
+      R"({"fonts": {"R": {"file": "r.ttf"}}, "defaultFont": "R", "boldFont": "R",
+          "sprites": {"Gone": {"model": "Hovercraft"}, "Car": {"model": "Car"}}})",
+      "manifest.json");
+  engine::LogCapture log(engine::LogCapture::Keep::Errors);
+  const engine::UiArt partial = engine::UiArt::Paint(broken, models);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("\"Gone\" shows model \"Hovercraft\""), std::string::npos) << log.Errors()[0];
+  EXPECT_EQ(partial.pictures.size(), SpriteManifest::IconNames().size() + 1);
+  EXPECT_EQ(partial.pictures.back().first, engine::UiArt::ModelKey("Car"));
 }
 
 }  // namespace
