@@ -24,11 +24,18 @@ constexpr int kMaxStepsPerInput = 90;
 // game is always destroyed before they are.
 Korvane::GameSession* session = nullptr;
 
+// The sources' assets, or a copy of them (KORVANE_FUZZ_ASSETS) that a long run keeps while the
+// sources change.
+std::filesystem::path AssetsDir() {
+  const char* copy = std::getenv("KORVANE_FUZZ_ASSETS");
+  return copy && *copy ? std::filesystem::path(copy) : std::filesystem::path(KORVANE_ASSETS_DIR);
+}
+
 Korvane::GameSession& Game() {
   if (session && !session->QuitRequested()) return *session;
   delete session;
   session = new Korvane::GameSession(
-      Korvane::SessionOptions{.assetsDir = KORVANE_ASSETS_DIR, .prefsPath = fuzz::Scratch() / "replay-prefs.json"});
+      Korvane::SessionOptions{.assetsDir = AssetsDir(), .prefsPath = fuzz::Scratch() / "replay-prefs.json"});
   session->Engine().Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SilentBackend>());
   session->Engine().Get<engine::Haptics>().UseBackend(std::make_unique<engine::RecordingHaptics>());
   session->Build({540.0f, 960.0f});

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds and tests the game twice, warnings as errors both times:
-#   1. GCC, a debug build with AddressSanitizer and UndefinedBehaviorSanitizer: every test;
-#   2. clang, as phones build, with the same sanitizers and libFuzzer's coverage: every test
-#      again, then each fuzz target replays its seed corpus and fuzzes for a few seconds.
-# The clang build serves both the tests and the fuzz targets, so nothing is compiled twice.
+#   1. GCC, a debug build: every test;
+#   2. clang, as phones build, with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
+#      coverage: every test again, then each fuzz target replays its seed corpus and fuzzes for a
+#      few seconds.
+# The sanitizers are in one build, not both: every test runs under them once, and the fuzz
+# targets need them. The clang build serves both the tests and the fuzz targets, so nothing is
+# compiled twice. (The sanitized GCC build of build-test/, as the soak uses it, is
+# `cmake -B build-test -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON`.)
 #
 #   KORVANE_CLANG=0        leave the clang build out (GCC only)
-#   KORVANE_TEST_BUILD_DIR, KORVANE_CLANG_BUILD_DIR   where the builds go (build-test, build-clang)
+#   KORVANE_GCC_BUILD_DIR, KORVANE_CLANG_BUILD_DIR   where the builds go (build-gcc, build-clang)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,8 +28,11 @@ run_tests() {
 }
 
 stage "GCC build"
-build="${KORVANE_TEST_BUILD_DIR:-$root/build-test}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON >/dev/null
+build="${KORVANE_GCC_BUILD_DIR:-$root/build-gcc}"
+# A development build without debug information: a fifth of the compile time, and nothing here
+# reads it (the sanitizers' stack traces come from the clang build).
+CC=gcc CXX=g++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="" \
+  -DKORVANE_SANITIZE=OFF -DKORVANE_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 stage "GCC tests"
 run_tests "$build"

@@ -29,6 +29,15 @@ void* Counted(NewFunction next, std::size_t size) {
 
 }  // namespace
 
+#if defined(__clang__)
+#if __has_feature(address_sanitizer)
+// Clang links its AddressSanitizer into the program, so the operator new after this one is the
+// C++ library's, whose memory the sanitizer saw come from malloc; its operator delete, the
+// sanitizer's, would take that for a mismatch. Every other check stays on.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+#endif
+#endif
+
 void* operator new(std::size_t size) {
   static const NewFunction next = Next("_Znwm");
   return Counted(next, size);
