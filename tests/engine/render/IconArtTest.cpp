@@ -83,8 +83,9 @@ TEST(UiArtTest, EveryModelSpriteIsPaintedAndAMissingModelIsTold) {
   for (const auto& [name, def] : shipped.Sprites()) {
     if (def.model.empty()) continue;
     ++modelSprites;
-    const auto it = std::find_if(art.pictures.begin(), art.pictures.end(),
-                                 [&](const auto& p) { return p.first == engine::UiArt::ModelKey(name); });
+    // The key first: clang before 16 cannot capture a structured binding.
+    const auto key = engine::UiArt::ModelKey(name);
+    const auto it = std::find_if(art.pictures.begin(), art.pictures.end(), [&](const auto& p) { return p.first == key; });
     ASSERT_NE(it, art.pictures.end()) << name;
     EXPECT_EQ(it->second.size(), std::size_t{engine::UiArt::kSize} * engine::UiArt::kSize * 4) << name;
   }
