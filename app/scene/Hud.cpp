@@ -58,7 +58,8 @@ TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* 
   };
   for (const Slot& slot : slots) {
     const std::string name = std::string("Btn_") + slot.name;
-    engine::Button* button = AddButton(scene, name, buttonsObject, kMiddle, {slot.x, 0}, {kTransformButtonSize, kTransformButtonSize}, "");
+    engine::Button* button =
+        AddButton(scene, name, buttonsObject, kMiddle, {slot.x, 0}, {kTransformButtonSize, kTransformButtonSize}, "");
     button->onClick.AddListener(onButtons(slot.click));
     *slot.button = button;
     *slot.face = button->GetGameObject().GetComponent<engine::Image>();
@@ -68,9 +69,8 @@ TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* 
                                     {kTransformButtonSize, kTransformButtonSize}, "CoolTime_Gauge");
     gauge->type = engine::ImageType::Filled;
     *slot.gauge = gauge;
-    *slot.number =
-        AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0},
-                {kTransformButtonSize, kTransformButtonSize}, "", 48);
+    *slot.number = AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0},
+                           {kTransformButtonSize, kTransformButtonSize}, "", 48);
     *slot.overlay = overlay;
     overlay->SetActive(false);
   }

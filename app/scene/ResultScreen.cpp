@@ -1,5 +1,5 @@
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <glm/trigonometric.hpp>
 #include <memory>
 #include <string>
@@ -108,7 +108,8 @@ ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root) {
   ui->Result_TitleText->fontStyle = engine::FontStyle::Bold;
   ui->Result_TitleTextShadow = ui->Result_TitleText->GetGameObject().AddComponent<engine::Shadow>();
   ui->Result_TitleTextShadow->effectDistance = {3.0f, -3.0f};
-  ui->ClearGiftBox = &AddImage(scene, "ClearGiftBox", result, kMiddle, kGiftBoxAt, {190, 190}, "GiftBox")->GetGameObject();
+  ui->ClearGiftBox =
+      &AddImage(scene, "ClearGiftBox", result, kMiddle, kGiftBoxAt, {190, 190}, "GiftBox")->GetGameObject();
   ui->Result_GoldText = AddText(scene, "Result_GoldText", result, kMiddle, {0, 30}, {400, 60}, "0 GOLD", 44);
   ui->AnimationText = AddText(scene, "AnimationText", result, kMiddle, {0, -22}, {400, 50}, "", 32);
   for (engine::Text* line : {ui->Result_GoldText.Get(), ui->AnimationText.Get()}) {
@@ -126,14 +127,13 @@ ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root) {
   ui->RouletteController = BuildRoulette(scene, rewardPanel);
   // The button takes the colour of the section the needle is over: white, so that the tint is
   // that colour itself.
-  screen.roulette =
-      AddButton(scene, "Roulette_RewardBtn", rewardPanel, kMiddle, {0, -8}, {320, 100}, "Button_Reward");
+  screen.roulette = AddButton(scene, "Roulette_RewardBtn", rewardPanel, kMiddle, {0, -8}, {320, 100}, "Button_Reward");
   screen.roulette->onClick.AddListener(root.OnUI(&UIManager::OnClickADReward));
   ui->Roulette_RewardBtn = screen.roulette;
   ui->Roulette_RewardImage = screen.roulette->GetGameObject().GetComponent<engine::Image>();
   AddImage(scene, "Roulette_Btn_Icon", &screen.roulette->GetGameObject(), kMiddle, {-112, 0}, {52, 52}, "Icon_Video");
-  ui->Roulette_Btn_Text = AddFittedText(scene, "Roulette_Btn_Text", &screen.roulette->GetGameObject(), kMiddle,
-                                        {28, 0}, {210, 70}, "REWARD x2", 32);
+  ui->Roulette_Btn_Text = AddFittedText(scene, "Roulette_Btn_Text", &screen.roulette->GetGameObject(), kMiddle, {28, 0},
+                                        {210, 70}, "REWARD x2", 32);
   ui->Roulette_Btn_Text->fontStyle = engine::FontStyle::Bold;
   ui->Roulette_Btn_Text->color = engine::Color::White();
   AddTextShadow(*ui->Roulette_Btn_Text);

@@ -62,7 +62,9 @@ engine::Text* AddText(engine::Scene& scene, const std::string& name, GameObject*
 }
 
 Color CaptionColorOn(const std::string& sprite) {
-  if (sprite == "Button_Blue" || sprite == "Button_AD" || sprite == "Button_Quiet" || sprite.rfind("Tab_", 0) == 0) return Color::White();
+  if (sprite == "Button_Blue" || sprite == "Button_AD" || sprite == "Button_Quiet" || sprite == "Button_Red" ||
+      sprite.rfind("Tab_", 0) == 0)
+    return Color::White();
   if (sprite == "Button_Gold" || sprite == "Button_GameStart") return Color::FromBytes(0x3A, 0x2A, 0x00);
   return engine::Text().color;
 }

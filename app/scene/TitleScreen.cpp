@@ -1,3 +1,4 @@
+#include <string>
 #include "SceneBuilders.h"
 #include "SceneWidgets.h"
 #include "engine/core/GameObject.h"
@@ -5,7 +6,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include <string>
 #include "ui/UIManager.h"
 
 namespace Korvane::parts {

@@ -129,7 +129,10 @@ std::vector<Layer> Layers(std::string_view icon) {
         return std::max(Circle(q, {0, 0}, 0.88f), outside * 0.02f);
       };
     };
-    std::vector<Layer> layers = {{[round](P p) { return Circle(round(p), {0, 0}, 0.98f); }, {0.85f, 0.6f, 0.1f, 1}},
+    std::vector<Layer> layers = {{[round](P p) {
+                                    return Circle(round(p), {0, 0}, 0.98f);
+                                  },
+                                  {0.85f, 0.6f, 0.1f, 1}},
                                  {wedge(-1.0f, 181.0f), {0.91f, 0.93f, 0.96f, 1}}};
     for (int i = 0; i < 5; ++i) {
       const float from = 45.0f + 18.0f * static_cast<float>(i);

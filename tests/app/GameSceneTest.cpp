@@ -11,10 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIStateMachine.h"
@@ -168,7 +168,8 @@ TEST_F(GameSceneTest, AButtonsPictureAndWordsSitInsideItSideBySide) {
     for (std::size_t i = 0; i < button->GetTransform().ChildCount(); ++i) {
       engine::GameObject& child = button->GetTransform().GetChild(i)->GetGameObject();
       const engine::Rect r = engine::RectTransform::Ensure(child).WorldRect();
-      if (const auto* image = child.GetComponent<engine::Image>(); image && !image->sprite.empty()) pictures.push_back(r);
+      if (const auto* image = child.GetComponent<engine::Image>(); image && !image->sprite.empty())
+        pictures.push_back(r);
       if (child.GetComponent<engine::Text>()) words.push_back(r);
     }
     ASSERT_EQ(pictures.size(), 1u);

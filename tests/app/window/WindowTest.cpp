@@ -150,7 +150,8 @@ TEST_F(WindowTest, TheSettingsSwitchesTurnOffGreyAndAreKeptForTheNextRun) {
     const int on = run.onBefore ? 0 : 1;
     EXPECT_EQ(PrefsInt("VibrationState"), on);
     EXPECT_EQ(PrefsInt("SoundState"), on);
-    EXPECT_THAT(PrefsString("VolumeControl.MasterVolume"), HasSubstr(run.onBefore ? "\"isMuted\":true" : "\"isMuted\":false"));
+    EXPECT_THAT(PrefsString("VolumeControl.MasterVolume"),
+                HasSubstr(run.onBefore ? "\"isMuted\":true" : "\"isMuted\":false"));
   }
 }
 
