@@ -102,12 +102,12 @@ TEST_F(WindowTest, TheTitleIsDrawnWithItsStartButtonWhereTheLayoutPutsIt) {
       << "the start button does not stand out from the ground beside it";
   // The tap on its place began the race.
   EXPECT_THAT(Screens(), ::testing::ElementsAre("AppStart", "Title", "InGame"));
-  // The app's opening view looks along the start line from beside the track: above the horizon
-  // it is sky from edge to edge, with nothing standing up into it.
+  // The app's opening view looks along the start line from beside the track: between the game's
+  // name and the horizon it is sky from edge to edge, with nothing standing up into it.
   const Picture appStart = ReadPng(Shot("appstart"));
   ASSERT_FALSE(appStart.Empty());
   for (int strip = 0; strip < 10; ++strip) {
-    const Picture::Mean sky = appStart.MeanOf(strip * 0.1, 0.08, strip * 0.1 + 0.1, 0.45);
+    const Picture::Mean sky = appStart.MeanOf(strip * 0.1, 0.32, strip * 0.1 + 0.1, 0.48);
     EXPECT_GT(sky.b - sky.r, 40.0) << "something that is not sky in strip " << strip << " of the opening view";
   }
 }
