@@ -207,10 +207,45 @@ int RunWindowGame(const WindowGameOptions& options) {
     windowOptions.height = static_cast<int>(replay->size.y);
   }
   windowOptions.fixedSize = replay || script || options.size;
-  // Opening the window is mostly the GL driver being loaded, on one core: the game's data are
-  // read and its sounds synthesised on another meanwhile. They touch no engine.
-  std::future<GameSceneAssets> assets =
-      std::async(std::launch::async, [dir = options.assetsDir] { return GameSceneAssets::Load(dir); });
+
+  // The UI's icons are painted on a worker of their own from now on.
+  std::shared_future<engine::UiArt> uiIcons = engine::Renderer::PaintUiIcons();
+  // The sound device and the vibration are opened here, before the window: SDL's subsystems
+  // must not be started from two threads at once.
+  std::unique_ptr<engine::AudioBackend> soundOut = std::make_unique<engine::SdlMixerBackend>();
+  std::unique_ptr<engine::HapticsBackend> vibration = engine::MakePlatformHaptics();
+  startup.Mark("sound out and vibration");
+
+  // Opening the window is mostly the GL driver being loaded, on one core: on another the game is
+  // made meanwhile, its data read, its sounds synthesised, its scene built. None of that touches
+  // the window; the game is handed to this thread whole once it is made. It is built for the
+  // window's size asked for, and resized if the window opens at another.
+  EventLog events;
+  const engine::Vector2 askedSize(static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height));
+  struct MadeGame {
+    std::unique_ptr<GameSession> session;
+    std::string startPrefs;  // the preferences before the scene woke, for a record
+    StartupTimes times;
+  };
+  std::future<MadeGame> made =
+      std::async(std::launch::async, [&, soundOut = std::move(soundOut), vibration = std::move(vibration)]() mutable {
+        MadeGame game{.times = StartupTimes()};
+        GameSceneAssets assets = GameSceneAssets::Load(options.assetsDir);
+        game.times.Mark("game data");
+        game.session = std::make_unique<GameSession>(SessionOptions{.assetsDir = options.assetsDir,
+                                                                    .prefsPath = prefsPath,
+                                                                    .seed = replay ? replay->seed : options.seed,
+                                                                    .pauseOnFocusLoss = options.pauseOnFocusLoss,
+                                                                    .developerTools = options.developerTools,
+                                                                    .events = options.eventsFile ? &events : nullptr});
+        engine::Engine& engine = game.session->Engine();
+        // Read before the scene wakes, which may already change them.
+        if (options.recordFile) game.startPrefs = PrefsAsOneLine(engine.GetPrefs());
+        engine.Get<engine::AudioMixer>().UseBackend(std::move(soundOut));
+        engine.Get<engine::Haptics>().UseBackend(std::move(vibration));
+        game.session->Build(replay ? replay->size : askedSize, std::move(assets), &game.times);
+        return game;
+      });
   std::string problem;
   std::unique_ptr<engine::Window> window = engine::Window::Open(windowOptions, problem);
   startup.Mark("window and GL context");
@@ -223,39 +258,30 @@ int RunWindowGame(const WindowGameOptions& options) {
                         window->DrawableSize().x, window->DrawableSize().y, window->GlVersion(),
                         window->HasVsync() ? "on" : "off (frames paced by sleeping)"));
 
-  std::unique_ptr<engine::Renderer> renderer =
-      engine::Renderer::Create(engine::RendererOptions{.gles = options.gles, .assetsDir = options.assetsDir});
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(
+      engine::RendererOptions{.gles = options.gles, .assetsDir = options.assetsDir, .uiIcons = std::move(uiIcons)});
   if (!renderer) {
     std::cerr << "korvane: the renderer could not start (see " << (dataFolder / "korvane.log").string() << ")\n";
     return 1;
   }
   startup.Mark("renderer");
 
-  EventLog events;
   int exitCode = 0;
   FrameStats stats;
   {
-    GameSession session(SessionOptions{.assetsDir = options.assetsDir,
-                                       .prefsPath = prefsPath,
-                                       .seed = replay ? replay->seed : options.seed,
-                                       .pauseOnFocusLoss = options.pauseOnFocusLoss,
-                                       .developerTools = options.developerTools,
-                                       .events = options.eventsFile ? &events : nullptr});
-    engine::Engine& engine = session.Engine();
-    // Read before the scene wakes, which may already change them.
-    const std::string startPrefs = options.recordFile ? PrefsAsOneLine(engine.GetPrefs()) : std::string();
-    engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SdlMixerBackend>());
-    engine.Get<engine::Haptics>().UseBackend(engine::MakePlatformHaptics());
-    startup.Mark("sound out and vibration");
-    const engine::Vector2 startSize = replay ? replay->size : window->DrawableSize();
+    MadeGame game;
     try {
-      GameSceneAssets loaded = assets.get();
-      startup.Mark("waiting for the game data");
-      session.Build(startSize, std::move(loaded), &startup);
+      game = made.get();
     } catch (const std::exception& e) {
       std::cerr << "korvane: " << e.what() << "\n";
       return 1;
     }
+    startup.Mark("waiting for the game");
+    GameSession& session = *game.session;
+    engine::Engine& engine = session.Engine();
+    const std::string& startPrefs = game.startPrefs;
+    const engine::Vector2 startSize = replay ? replay->size : window->DrawableSize();
+    if (startSize != (replay ? replay->size : askedSize)) session.Resize(startSize);
 
     Replay record;
     record.seed = options.seed;
@@ -331,7 +357,8 @@ int RunWindowGame(const WindowGameOptions& options) {
         lastDraw = frameStart;
         if (!drewFirst) {
           startup.Mark("first frame");
-          Log::Info(startup.Describe("Start-up to the first frame"));
+          Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),
+                                game.times.StepsText()));
           window->StartGamepads();
           drewFirst = true;
           stats.firstFrameMs = Ms(frameEnd - options.processStart);
