@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EventLog.h"
+#include "FramePacer.h"
 #include "GameSession.h"
 #include "InputScript.h"
 #include "Replay.h"
@@ -38,15 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Without vsync a frame lasts at least this long: the loop sleeps the rest, it never spins.
-constexpr auto kMinFrame = std::chrono::microseconds(16667);
-// Off a race (the title, the menus, the pause panel, the result) the player reads and taps:
-// those screens are drawn at 30 frames a second, which looks as smooth for their gentle motion
-// and halves what drawing costs there (a software GL takes most of a core for each 60). The
-// game frames still run at 60 and an input is taken as soon as it comes.
-constexpr auto kCalmFrame = std::chrono::microseconds(33333);
-// After a stall (a dragged window, a debugger) the game does not race to catch up.
-constexpr int kMaxFramesPerDraw = 5;
 
 // The preferences a run starts from, as one JSON line for a replay ("{}" for none at all).
 std::string PrefsAsOneLine(const engine::Prefs& prefs) {
@@ -296,7 +288,8 @@ int RunWindowGame(const WindowGameOptions& options) {
 
     bool running = true;
     auto last = Clock::now();
-    double owed = 0.0;
+    // Real time for a player's own run; fixed game frames for what must give the same race again.
+    FramePacer pacer(script || replay || options.recordFile, window->HasVsync());
     bool drewFirst = false;
     Clock::time_point lastDraw{};
     while (running) {
@@ -317,14 +310,11 @@ int RunWindowGame(const WindowGameOptions& options) {
         apply(event);
       }
 
-      // How many game frames this drawing frame advances: one with a script (its times are game
-      // times); as much time as passed otherwise.
-      int frames = 1;
-      if (!script) {
-        owed += std::chrono::duration<double>(frameStart - last).count();
-        frames = std::min(kMaxFramesPerDraw, static_cast<int>(owed / kGameFrame));
-        owed = frames == kMaxFramesPerDraw ? 0.0 : owed - frames * kGameFrame;
-      }
+      // How far this drawing frame advances the game: one game frame with a script (its times
+      // are game times); else the time that passed, by whole game frames or in one step.
+      FramePacer::Advance advance{.frames = 1};
+      if (!script) advance = pacer.Elapsed(frameStart - last);
+      const int frames = pacer.FixedFrames() ? advance.frames : advance.seconds > 0.0f ? 1 : 0;
       last = frameStart;
       const bool racing = session.Screen() == "InGame";
       const std::uint64_t allocationsBefore = AllocationCount();
@@ -339,11 +329,12 @@ int RunWindowGame(const WindowGameOptions& options) {
             break;
           }
         }
-        session.Step();
+        if (pacer.FixedFrames()) session.Step();
+        else session.Step(advance.seconds);
         if (session.QuitRequested()) running = false;
       }
       const std::optional<fs::path> shot = script ? script->TakeShot() : std::nullopt;
-      const auto drawInterval = session.Screen() == "InGame" ? kMinFrame : kCalmFrame;
+      const auto drawInterval = pacer.DrawInterval(session.Screen() == "InGame");
       // A little early is on time: the wait below wakes about when the interval ends.
       const bool due = Clock::now() - lastDraw >= drawInterval - std::chrono::milliseconds(2);
       const bool draw = script ? shot || session.Frame() % std::max(1, options.drawEvery) == 0 || !drewFirst
@@ -373,7 +364,7 @@ int RunWindowGame(const WindowGameOptions& options) {
       if (!script && running) {
         // Until the next drawing is due or an input comes; the game frames owed meanwhile run
         // before that drawing, each on its own fixed step.
-        const auto nextDraw = lastDraw + (session.Screen() == "InGame" ? kMinFrame : kCalmFrame);
+        const auto nextDraw = lastDraw + pacer.DrawInterval(session.Screen() == "InGame");
         window->WaitForEvent(std::max(nextDraw, frameStart + std::chrono::milliseconds(1)) - Clock::now());
       }
     }
