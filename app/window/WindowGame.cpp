@@ -355,9 +355,10 @@ int RunWindowGame(const WindowGameOptions& options) {
           stats.firstFrameMs = Ms(frameEnd - options.processStart);
           stats.firstScreen = session.Screen();
         }
+        // Counted before the statistics' own lists grow.
+        const auto allocations = static_cast<std::uint32_t>(AllocationCount() - allocationsBefore);
         stats.frameMs.push_back(static_cast<float>(Ms(frameEnd - frameStart)));
-        if (racing && session.Screen() == "InGame")
-          stats.allocations.push_back(static_cast<std::uint32_t>(AllocationCount() - allocationsBefore));
+        if (racing && session.Screen() == "InGame") stats.allocations.push_back(allocations);
       }
       // A script ends the game once its last command has run (and its last shot is taken).
       if (script && script->Done()) running = false;

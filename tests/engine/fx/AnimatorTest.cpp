@@ -116,8 +116,12 @@ TEST_F(AnimatorTest, AControllerWithTheSameParametersKeepsEveryValue) {
     animator->SetBool("Boost", false);
     animator->SetController(std::make_shared<RuntimeAnimatorController>(
         "Other", c.parameters, std::vector<AnimatorState>{{"Running", {{"Move", true}}}, {"Still", {}}}));
-    for (const auto& [name, value] : c.expected) EXPECT_EQ(animator->GetBool(name), value) << c.what << ": " << name;
-    if (c.missing) EXPECT_FALSE(animator->HasParameter(c.missing)) << c.what;
+    for (const auto& [name, value] : c.expected) {
+      EXPECT_EQ(animator->GetBool(name), value) << c.what << ": " << name;
+    }
+    if (c.missing) {
+      EXPECT_FALSE(animator->HasParameter(c.missing)) << c.what;
+    }
     EXPECT_EQ(animator->CurrentStateName(), "Running") << c.what << ": the new controller's own states";
     animator->SetController(nullptr);
   }
