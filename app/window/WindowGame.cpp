@@ -200,13 +200,14 @@ int RunWindowGame(const WindowGameOptions& options) {
   }
   windowOptions.fixedSize = replay || script || options.size;
 
-  // The UI's icons are painted on a worker of their own from now on.
-  std::shared_future<engine::UiArt> uiIcons = engine::Renderer::PaintUiIcons();
-  // The sound device and the vibration are opened here, before the window: SDL's subsystems
-  // must not be started from two threads at once.
+  // The sound device and the vibration are opened first, before the window and before any
+  // worker starts: SDL's subsystems must not be started from two threads at once, and SDL's
+  // first start may fork a D-Bus helper, which must not happen while other threads run.
   std::unique_ptr<engine::AudioBackend> soundOut = std::make_unique<engine::SdlMixerBackend>();
   std::unique_ptr<engine::HapticsBackend> vibration = engine::MakePlatformHaptics();
   startup.Mark("sound out and vibration");
+  // The UI's icons are painted on a worker of their own from now on.
+  std::shared_future<engine::UiArt> uiIcons = engine::Renderer::PaintUiIcons();
 
   // Opening the window is mostly the GL driver being loaded, on one core: on another the game is
   // made meanwhile, its data read, its sounds synthesised, its scene built. None of that touches
