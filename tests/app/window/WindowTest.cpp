@@ -201,6 +201,9 @@ TEST_F(WindowTest, EscShowsThePauseScreenAndEnterResumes) {
   ASSERT_FALSE(paused.Empty());
   // The pause panel darkens the whole race, and its frame sits in the middle.
   EXPECT_LT(paused.MeanOf(0, 0, 1, 0.2).Brightness(), 0.7 * racing.MeanOf(0, 0, 1, 0.2).Brightness());
+  // The top bar too: its gold coin is dimmed with the race, not drawn over the dimmer.
+  EXPECT_LT(paused.MeanOf(0.69, 0.025, 0.75, 0.055).Brightness(),
+            0.6 * racing.MeanOf(0.69, 0.025, 0.75, 0.055).Brightness());
   EXPECT_GT(Difference(paused, resumed, 0.2, 0.3, 0.8, 0.7), 10.0) << "the pause frame did not go away";
   EXPECT_GT(resumed.MeanOf(0, 0, 1, 0.2).Brightness(), 0.8 * racing.MeanOf(0, 0, 1, 0.2).Brightness());
 }
