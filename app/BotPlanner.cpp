@@ -173,13 +173,15 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor)
     s.morphingTo = b;
     s.morphLeft = rules_.morphTime;
   };
-  // A press decided on lands after the bot's reaction; one at a time.
-  std::optional<int> queued;
+  // A press decided on lands after the bot's reaction; one at a time. A button (0-2), or none:
+  // a plain int, as GCC takes an optional written from the lambda below for one maybe unset.
+  constexpr int kNoPress = -1;
+  int queued = kNoPress;
   float queuedLeft = 0.0f;
   const auto pressButton = [&](int b) {
     if (rules_.reaction <= 0.0f) {
       tap(b);
-    } else if (!queued) {
+    } else if (queued == kNoPress) {
       queued = b;
       queuedLeft = rules_.reaction;
     }
@@ -194,9 +196,9 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor)
       sinceHabit = 0.0f;
       if (const auto habit = Habit(s)) pressButton(*habit);
     }
-    if (queued && (queuedLeft -= kStep) <= 0.0f) {
-      tap(*queued);
-      queued.reset();
+    if (queued != kNoPress && (queuedLeft -= kStep) <= 0.0f) {
+      tap(queued);
+      queued = kNoPress;
     }
     for (float& lock : s.lockLeft) lock = std::max(0.0f, lock - kStep);
     if (s.morphingTo && (s.morphLeft -= kStep) <= 0.0f) {

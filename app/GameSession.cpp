@@ -92,8 +92,10 @@ void GameSession::Pause(bool paused) {
   engine_.SendApplicationPause(paused);
 }
 
-void GameSession::Step() {
-  engine_.Step(kGameFrame);
+void GameSession::Step() { Step(kGameFrame); }
+
+void GameSession::Step(float seconds) {
+  engine_.Step(seconds);
   ++frame_;
   Watch();
 }

@@ -30,7 +30,7 @@ struct SessionOptions {
   EventLog* events = nullptr;
 };
 
-// The game as a player has it, in game frames of kGameFrame: the engine, the full scene with the
+// The game as a player has it, in game frames of kGameFrame (or steps of real time): the engine, the full scene with the
 // ad overlay and the key hints, the controls, and the app's life cycle. A window drives it with
 // the events of its platform; a replay with the events of a file; both give the same race.
 class GameSession {
@@ -55,6 +55,9 @@ class GameSession {
   void Resize(engine::Vector2 canvasPixels);
   // One game frame.
   void Step();
+  // One step of this much real time (a player's own run in the window, see FramePacer): the
+  // physics goes by its fixed steps within it. Counted as a frame too.
+  void Step(float seconds);
   std::int64_t Frame() const { return frame_; }
 
   // The game's quit: the game saves its progress. Once; later calls do nothing.

@@ -16,10 +16,14 @@ void StartupTimes::Mark(std::string name) {
 
 double StartupTimes::TotalMs() const { return Ms(last_ - start_); }
 
-std::string StartupTimes::Describe(const std::string& what) const {
+std::string StartupTimes::StepsText() const {
   std::string parts;
   for (const auto& [name, ms] : steps_) parts += fmt::format("{}{} {:.1f}", parts.empty() ? "" : ", ", name, ms);
-  return fmt::format("{}: {:.1f} ms ({})", what, TotalMs(), parts);
+  return parts;
+}
+
+std::string StartupTimes::Describe(const std::string& what) const {
+  return fmt::format("{}: {:.1f} ms ({})", what, TotalMs(), StepsText());
 }
 
 }  // namespace Korvane

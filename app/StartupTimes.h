@@ -21,6 +21,8 @@ class StartupTimes {
   const std::vector<std::pair<std::string, double>>& Steps() const { return steps_; }
   // "what: 12.3 ms total (a 1.0, b 11.3)".
   std::string Describe(const std::string& what) const;
+  // "a 1.0, b 11.3".
+  std::string StepsText() const;
 
  private:
   Clock::time_point start_, last_;

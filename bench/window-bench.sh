@@ -24,15 +24,19 @@ export DISPLAY=":$(head -n1 "$work/display")" XDG_DATA_HOME="$work/data" SDL_AUD
 pin=(taskset -c 0,1)
 measure=(/usr/bin/time -f "%e %U %S %M" -o "$work/time")
 
-# 1. The start-up, five times (a loaded machine scatters it): process start to the first frame.
+# 1. The start-up, KORVANE_START_RUNS times (11 unless told; a loaded machine scatters it):
+# process start to the first frame drawn, the title as complete as in later frames.
+runs="${KORVANE_START_RUNS:-11}"
 printf 'korvane-replay 1\nseed 1\nsize 540 960\nprefs {}\n1 end\n' > "$work/start.replay"
 starts=()
-for _ in 1 2 3 4 5; do
+for _ in $(seq "$runs"); do
   rm -rf "$work/data"
   "${pin[@]}" "$game" --replay "$work/start.replay" --frame-stats "$work/start.json"
   starts+=("$(grep -o '"first_frame_ms": [0-9.]*' "$work/start.json" | cut -d' ' -f2)")
 done
-echo "start to first frame: $(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p) ms median of 5 ($(printf '%.0f ' "${starts[@]}")ms)"
+printf '%s\n' "${starts[@]}" | sort -n | awk '{v[NR] = $1}
+  END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+       printf "start to first frame: median %.1f ms, min %.1f, max %.1f (%d runs)\n", m, v[1], v[NR], NR}'
 
 # 2. The idle title, in real time: a replay that taps through the app-start screen and waits 10 s.
 printf 'korvane-replay 1\nseed 1\nsize 540 960\nprefs {}\n30 key Enter\n630 end\n' > "$work/title.replay"
@@ -53,4 +57,7 @@ printf '{"version":1,"values":{"WaveNumber":{"int":29}}}\n' > "$work/prefs.json"
 "${pin[@]}" "${measure[@]}" "$game" --prefs "$work/prefs.json" --script "$work/race.txt" --frame-stats "$work/race.json" >/dev/null
 read -r wall user sys peak < "$work/time"
 echo "stage-30 race: peak ${peak} KB, ${wall} s"
+alloc_mean="$(grep -o '"race_allocations_per_frame_mean": [0-9.e-]*' "$work/race.json" | cut -d' ' -f2)"
+alloc_max="$(grep -o '"race_allocations_per_frame_max": [0-9]*' "$work/race.json" | cut -d' ' -f2)"
+echo "  allocations per drawn frame in the race: mean ${alloc_mean:-not counted}, max ${alloc_max:-not counted}"
 cat "$work/race.json"

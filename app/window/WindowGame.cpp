@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EventLog.h"
+#include "FramePacer.h"
 #include "GameSession.h"
 #include "InputScript.h"
 #include "Replay.h"
@@ -38,15 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Without vsync a frame lasts at least this long: the loop sleeps the rest, it never spins.
-constexpr auto kMinFrame = std::chrono::microseconds(16667);
-// Off a race (the title, the menus, the pause panel, the result) the player reads and taps:
-// those screens are drawn at 30 frames a second, which looks as smooth for their gentle motion
-// and halves what drawing costs there (a software GL takes most of a core for each 60). The
-// game frames still run at 60 and an input is taken as soon as it comes.
-constexpr auto kCalmFrame = std::chrono::microseconds(33333);
-// After a stall (a dragged window, a debugger) the game does not race to catch up.
-constexpr int kMaxFramesPerDraw = 5;
 
 // The preferences a run starts from, as one JSON line for a replay ("{}" for none at all).
 std::string PrefsAsOneLine(const engine::Prefs& prefs) {
@@ -207,10 +199,46 @@ int RunWindowGame(const WindowGameOptions& options) {
     windowOptions.height = static_cast<int>(replay->size.y);
   }
   windowOptions.fixedSize = replay || script || options.size;
-  // Opening the window is mostly the GL driver being loaded, on one core: the game's data are
-  // read and its sounds synthesised on another meanwhile. They touch no engine.
-  std::future<GameSceneAssets> assets =
-      std::async(std::launch::async, [dir = options.assetsDir] { return GameSceneAssets::Load(dir); });
+
+  // The sound device and the vibration are opened first, before the window and before any
+  // worker starts: SDL's subsystems must not be started from two threads at once, and SDL's
+  // first start may fork a D-Bus helper, which must not happen while other threads run.
+  std::unique_ptr<engine::AudioBackend> soundOut = std::make_unique<engine::SdlMixerBackend>();
+  std::unique_ptr<engine::HapticsBackend> vibration = engine::MakePlatformHaptics();
+  startup.Mark("sound out and vibration");
+  // The UI's icons are painted on a worker of their own from now on.
+  std::shared_future<engine::UiArt> uiIcons = engine::Renderer::PaintUiIcons();
+
+  // Opening the window is mostly the GL driver being loaded, on one core: on another the game is
+  // made meanwhile, its data read, its sounds synthesised, its scene built. None of that touches
+  // the window; the game is handed to this thread whole once it is made. It is built for the
+  // window's size asked for, and resized if the window opens at another.
+  EventLog events;
+  const engine::Vector2 askedSize(static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height));
+  struct MadeGame {
+    std::unique_ptr<GameSession> session;
+    std::string startPrefs;  // the preferences before the scene woke, for a record
+    StartupTimes times;
+  };
+  std::future<MadeGame> made =
+      std::async(std::launch::async, [&, soundOut = std::move(soundOut), vibration = std::move(vibration)]() mutable {
+        MadeGame game{.times = StartupTimes()};
+        GameSceneAssets assets = GameSceneAssets::Load(options.assetsDir);
+        game.times.Mark("game data");
+        game.session = std::make_unique<GameSession>(SessionOptions{.assetsDir = options.assetsDir,
+                                                                    .prefsPath = prefsPath,
+                                                                    .seed = replay ? replay->seed : options.seed,
+                                                                    .pauseOnFocusLoss = options.pauseOnFocusLoss,
+                                                                    .developerTools = options.developerTools,
+                                                                    .events = options.eventsFile ? &events : nullptr});
+        engine::Engine& engine = game.session->Engine();
+        // Read before the scene wakes, which may already change them.
+        if (options.recordFile) game.startPrefs = PrefsAsOneLine(engine.GetPrefs());
+        engine.Get<engine::AudioMixer>().UseBackend(std::move(soundOut));
+        engine.Get<engine::Haptics>().UseBackend(std::move(vibration));
+        game.session->Build(replay ? replay->size : askedSize, std::move(assets), &game.times);
+        return game;
+      });
   std::string problem;
   std::unique_ptr<engine::Window> window = engine::Window::Open(windowOptions, problem);
   startup.Mark("window and GL context");
@@ -223,39 +251,30 @@ int RunWindowGame(const WindowGameOptions& options) {
                         window->DrawableSize().x, window->DrawableSize().y, window->GlVersion(),
                         window->HasVsync() ? "on" : "off (frames paced by sleeping)"));
 
-  std::unique_ptr<engine::Renderer> renderer =
-      engine::Renderer::Create(engine::RendererOptions{.gles = options.gles, .assetsDir = options.assetsDir});
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(
+      engine::RendererOptions{.gles = options.gles, .assetsDir = options.assetsDir, .uiIcons = std::move(uiIcons)});
   if (!renderer) {
     std::cerr << "korvane: the renderer could not start (see " << (dataFolder / "korvane.log").string() << ")\n";
     return 1;
   }
   startup.Mark("renderer");
 
-  EventLog events;
   int exitCode = 0;
   FrameStats stats;
   {
-    GameSession session(SessionOptions{.assetsDir = options.assetsDir,
-                                       .prefsPath = prefsPath,
-                                       .seed = replay ? replay->seed : options.seed,
-                                       .pauseOnFocusLoss = options.pauseOnFocusLoss,
-                                       .developerTools = options.developerTools,
-                                       .events = options.eventsFile ? &events : nullptr});
-    engine::Engine& engine = session.Engine();
-    // Read before the scene wakes, which may already change them.
-    const std::string startPrefs = options.recordFile ? PrefsAsOneLine(engine.GetPrefs()) : std::string();
-    engine.Get<engine::AudioMixer>().UseBackend(std::make_unique<engine::SdlMixerBackend>());
-    engine.Get<engine::Haptics>().UseBackend(engine::MakePlatformHaptics());
-    startup.Mark("sound out and vibration");
-    const engine::Vector2 startSize = replay ? replay->size : window->DrawableSize();
+    MadeGame game;
     try {
-      GameSceneAssets loaded = assets.get();
-      startup.Mark("waiting for the game data");
-      session.Build(startSize, std::move(loaded), &startup);
+      game = made.get();
     } catch (const std::exception& e) {
       std::cerr << "korvane: " << e.what() << "\n";
       return 1;
     }
+    startup.Mark("waiting for the game");
+    GameSession& session = *game.session;
+    engine::Engine& engine = session.Engine();
+    const std::string& startPrefs = game.startPrefs;
+    const engine::Vector2 startSize = replay ? replay->size : window->DrawableSize();
+    if (startSize != (replay ? replay->size : askedSize)) session.Resize(startSize);
 
     Replay record;
     record.seed = options.seed;
@@ -270,7 +289,8 @@ int RunWindowGame(const WindowGameOptions& options) {
 
     bool running = true;
     auto last = Clock::now();
-    double owed = 0.0;
+    // Real time for a player's own run; fixed game frames for what must give the same race again.
+    FramePacer pacer(script || replay || options.recordFile, window->HasVsync());
     bool drewFirst = false;
     Clock::time_point lastDraw{};
     while (running) {
@@ -291,14 +311,11 @@ int RunWindowGame(const WindowGameOptions& options) {
         apply(event);
       }
 
-      // How many game frames this drawing frame advances: one with a script (its times are game
-      // times); as much time as passed otherwise.
-      int frames = 1;
-      if (!script) {
-        owed += std::chrono::duration<double>(frameStart - last).count();
-        frames = std::min(kMaxFramesPerDraw, static_cast<int>(owed / kGameFrame));
-        owed = frames == kMaxFramesPerDraw ? 0.0 : owed - frames * kGameFrame;
-      }
+      // How far this drawing frame advances the game: one game frame with a script (its times
+      // are game times); else the time that passed, by whole game frames or in one step.
+      FramePacer::Advance advance{.frames = 1};
+      if (!script) advance = pacer.Elapsed(frameStart - last);
+      const int frames = pacer.FixedFrames() ? advance.frames : advance.seconds > 0.0f ? 1 : 0;
       last = frameStart;
       const bool racing = session.Screen() == "InGame";
       const std::uint64_t allocationsBefore = AllocationCount();
@@ -313,11 +330,12 @@ int RunWindowGame(const WindowGameOptions& options) {
             break;
           }
         }
-        session.Step();
+        if (pacer.FixedFrames()) session.Step();
+        else session.Step(advance.seconds);
         if (session.QuitRequested()) running = false;
       }
       const std::optional<fs::path> shot = script ? script->TakeShot() : std::nullopt;
-      const auto drawInterval = session.Screen() == "InGame" ? kMinFrame : kCalmFrame;
+      const auto drawInterval = pacer.DrawInterval(session.Screen() == "InGame");
       // A little early is on time: the wait below wakes about when the interval ends.
       const bool due = Clock::now() - lastDraw >= drawInterval - std::chrono::milliseconds(2);
       const bool draw = script ? shot || session.Frame() % std::max(1, options.drawEvery) == 0 || !drewFirst
@@ -331,22 +349,24 @@ int RunWindowGame(const WindowGameOptions& options) {
         lastDraw = frameStart;
         if (!drewFirst) {
           startup.Mark("first frame");
-          Log::Info(startup.Describe("Start-up to the first frame"));
+          Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),
+                                game.times.StepsText()));
           window->StartGamepads();
           drewFirst = true;
           stats.firstFrameMs = Ms(frameEnd - options.processStart);
           stats.firstScreen = session.Screen();
         }
+        // Counted before the statistics' own lists grow.
+        const auto allocations = static_cast<std::uint32_t>(AllocationCount() - allocationsBefore);
         stats.frameMs.push_back(static_cast<float>(Ms(frameEnd - frameStart)));
-        if (racing && session.Screen() == "InGame")
-          stats.allocations.push_back(static_cast<std::uint32_t>(AllocationCount() - allocationsBefore));
+        if (racing && session.Screen() == "InGame") stats.allocations.push_back(allocations);
       }
       // A script ends the game once its last command has run (and its last shot is taken).
       if (script && script->Done()) running = false;
       if (!script && running) {
         // Until the next drawing is due or an input comes; the game frames owed meanwhile run
         // before that drawing, each on its own fixed step.
-        const auto nextDraw = lastDraw + (session.Screen() == "InGame" ? kMinFrame : kCalmFrame);
+        const auto nextDraw = lastDraw + pacer.DrawInterval(session.Screen() == "InGame");
         window->WaitForEvent(std::max(nextDraw, frameStart + std::chrono::milliseconds(1)) - Clock::now());
       }
     }

@@ -26,6 +26,7 @@
 
 #include "GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/render/Renderer.h"
 #include "window/AllocationCounter.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     Korvane::GameSession session(Korvane::SessionOptions{.assetsDir = KORVANE_ASSETS_DIR, .prefsPath = prefs, .seed = 1});
+    // The vibration is there before the scene is built, as in the window (which plugs its own in).
+    session.Engine().Get<engine::Haptics>();
     session.Build(engine::Vector2(static_cast<float>(options.width), static_cast<float>(options.height)));
     auto renderer = engine::Renderer::Create({.gles = options.gles, .assetsDir = KORVANE_ASSETS_DIR});
     if (!renderer) {

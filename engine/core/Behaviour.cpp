@@ -26,7 +26,7 @@ void Behaviour::StartCoroutine(Routine routine) {
 
 void Behaviour::StopAllCoroutines() { GetScene().GetEngine().GetScheduler().StopRoutines(this); }
 
-void Behaviour::Invoke(std::function<void()> fn, float delay) {
+void Behaviour::Invoke(Scheduler::Call fn, float delay) {
   GetScene().GetEngine().GetScheduler().Invoke(std::move(fn), delay, this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -27,7 +28,7 @@ class Behaviour : public Component {
   void StartCoroutine(Routine routine);
   void StopAllCoroutines();
   // Calls fn after delay seconds of game time, while this behaviour lives.
-  void Invoke(std::function<void()> fn, float delay);
+  void Invoke(Scheduler::Call fn, float delay);
   void CancelInvoke();
 
  protected:

@@ -19,7 +19,7 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   h.promise().resumeAt = (Engine::HasCurrent() ? Engine::Current().GetClock().now : 0.0) + seconds;
 }
 
-void Scheduler::Invoke(std::function<void()> fn, float delay, const Object* owner) {
+void Scheduler::Invoke(Call fn, float delay, const Object* owner) {
   const double now = Engine::HasCurrent() ? Engine::Current().GetClock().now : 0.0;
   invokes_.push_back({now + std::max(0.0f, delay), order_++, std::move(fn), owner, owner ? owner->Life() : nullptr});
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -13,8 +14,10 @@ namespace engine {
 // Delayed calls and per-frame routines, both in game time: while the time scale is 0 they wait.
 class Scheduler {
  public:
+  // A delayed call: kept without an allocation when its captures take at most 64 bytes.
+  using Call = InlineFunction<64>;
   // fn runs once delay seconds of game time have passed, if owner (when given) still lives.
-  void Invoke(std::function<void()> fn, float delay, const Object* owner = nullptr);
+  void Invoke(Call fn, float delay, const Object* owner = nullptr);
   void Start(Routine routine, const Object* owner);
   void CancelInvokes(const Object* owner);
   void StopRoutines(const Object* owner);
@@ -28,7 +31,7 @@ class Scheduler {
   struct Pending {
     double due;
     long long order;
-    std::function<void()> fn;
+    Call fn;
     const Object* owner;
     std::shared_ptr<Liveness> life;
   };

@@ -1,5 +1,7 @@
 #include "engine/fx/Animator.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,14 +21,26 @@ Animator::Animator(const Animator& other)
 
 void Animator::SetController(AnimatorControllerPtr controller) {
   if (controller == controller_) return;
-  std::map<std::string, bool, std::less<>> values;
-  if (controller)
-    for (const AnimatorBoolParameter& p : controller->parameters) {
-      auto kept = values_.find(p.name);
-      values[p.name] = kept != values_.end() ? kept->second : p.defaultValue;
-    }
+  // A controller with the parameters of the one before (a form's, swapped at a race's start)
+  // keeps every value as it is: the table is not made again.
+  const bool sameParameters =
+      controller && controller->parameters.size() == values_.size() &&
+      std::all_of(controller->parameters.begin(), controller->parameters.end(),
+                  [&](const AnimatorBoolParameter& p) { return values_.find(p.name) != values_.end(); }) &&
+      std::all_of(values_.begin(), values_.end(), [&](const auto& value) {
+        return std::any_of(controller->parameters.begin(), controller->parameters.end(),
+                           [&](const AnimatorBoolParameter& p) { return p.name == value.first; });
+      });
+  if (!sameParameters) {
+    std::map<std::string, bool, std::less<>> values;
+    if (controller)
+      for (const AnimatorBoolParameter& p : controller->parameters) {
+        auto kept = values_.find(p.name);
+        values[p.name] = kept != values_.end() ? kept->second : p.defaultValue;
+      }
+    values_ = std::move(values);
+  }
   controller_ = std::move(controller);
-  values_ = std::move(values);
   reported_.clear();
   state_ = -1;  // a new controller always starts its state afresh
   Reevaluate();

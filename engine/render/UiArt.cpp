@@ -9,9 +9,14 @@
 
 namespace engine {
 
-UiArt UiArt::Paint(const SpriteManifest& manifest, const std::filesystem::path& modelsDir) {
+UiArt UiArt::PaintIcons() {
   UiArt art;
   for (std::string_view icon : SpriteManifest::IconNames()) art.pictures.emplace_back(icon, PaintIcon(icon, kSize));
+  return art;
+}
+
+UiArt UiArt::PaintModels(const SpriteManifest& manifest, const std::filesystem::path& modelsDir) {
+  UiArt art;
   for (const auto& [name, def] : manifest.Sprites()) {
     if (def.model.empty()) continue;
     try {

@@ -1,5 +1,6 @@
 #include "ui/TransformButtonManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -85,6 +86,13 @@ void TransformButtonManager::OnInitializeButton() {
     CenterIndex = stage.SELECTED_TYPE_CENTER;
     RightIndex = stage.SELECTED_TYPE_RIGHT;
   }
+  // The faces run through every form's icon in the opening spin: their sprite names get room for
+  // the longest now, so that the spin, in the race, allocates nothing.
+  std::size_t longest = 0;
+  for (const std::vector<std::string>* names : {&Transform_Enable, &Transform_Disable})
+    for (const std::string& name : *names) longest = std::max(longest, name.size());
+  for (engine::Handle<engine::Image>* face : {&Image_LeftBtn, &Image_CenterBtn, &Image_RightBtn})
+    if (engine::Image* image = face->Get()) image->sprite.reserve(longest);
   auto& tweens = engine::TweenRunner::Current();
   for (ButtonType b : {ButtonType::LEFT, ButtonType::CENTER, ButtonType::RIGHT}) {
     Slot slot = SlotOf(b);

@@ -189,16 +189,17 @@ void SimulatedAdNetwork::LoadFullscreen(AdFormat format, const std::string& plac
   Verbose("{} {}: loading", kind, placementId);
   LoadResult result = DrawLoad(format, placementId);
   const float delay = result.delaySeconds;
-  Later(delay, [this, format, kind, id = &id, done = &slot, result = std::move(result)] {
+  Later(delay, [this, format, kind, id = &id, done = &slot, result = std::move(result)]() mutable {
     done->loading = false;
     if (result.error) {
       Verbose("{} {}: failed to load: {}", kind, *id, *result.error);
       FullscreenCallbacks(format).onAdLoadFailed.Invoke(*id, *result.error);
       return;
     }
-    done->ad = result.ad;
+    // Moved, not copied: a load answered in the middle of a race allocates nothing.
+    done->ad = std::move(result.ad);
     Verbose("{} {}: loaded", kind, *id);
-    FullscreenCallbacks(format).onAdLoaded.Invoke(*id, *result.ad);
+    FullscreenCallbacks(format).onAdLoaded.Invoke(*id, *done->ad);
   });
 }
 
@@ -368,7 +369,7 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
   banner.refreshDue = false;
   Verbose("Banner {}: loading", placementId);
   LoadResult result = DrawLoad(AdFormat::Banner, placementId);
-  Later(result.delaySeconds, [this, placementId, result = std::move(result)] {
+  Later(result.delaySeconds, [this, placementId, result = std::move(result)]() mutable {
     Banner& done = banners_[placementId];
     done.loading = false;
     ScheduleBannerRefresh(placementId);
@@ -378,10 +379,10 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
       callbacks_.banner.onAdLoadFailed.Invoke(placementId, *result.error);
       return;
     }
-    done.ad = result.ad;
+    done.ad = std::move(result.ad);
     done.state.hasAd = true;
     const bool onScreen = done.state.visible && !done.state.expanded;
-    const AdInfo info = *result.ad;
+    const AdInfo& info = *done.ad;
     Verbose("Banner {}: loaded", placementId);
     callbacks_.banner.onAdLoaded.Invoke(placementId, info);
     if (onScreen) callbacks_.banner.onAdRevenuePaid.Invoke(placementId, info);
@@ -390,10 +391,13 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
 
 void SimulatedAdNetwork::ScheduleBannerRefresh(const std::string& placementId) {
   if (settings_.bannerRefreshSeconds <= 0.0f) return;
-  Later(settings_.bannerRefreshSeconds, [this, placementId] {
-    Banner& banner = banners_[placementId];
+  // Banners are never removed: the call holds on to the map's own key, not a copy of the id, so
+  // that scheduling a refresh in the middle of a race allocates nothing.
+  const std::string* id = &banners_.try_emplace(placementId).first->first;
+  Later(settings_.bannerRefreshSeconds, [this, id] {
+    Banner& banner = banners_[*id];
     if (banner.state.visible && !banner.state.expanded) {
-      StartBannerLoad(placementId);
+      StartBannerLoad(*id);
     } else {
       banner.refreshDue = true;
     }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/ShaderSource.h"
 
 namespace engine::gl {
@@ -73,6 +74,25 @@ Program& Program::operator=(Program&& other) noexcept {
     error_ = std::move(other.error_);
   }
   return *this;
+}
+
+ProgramSet::ProgramSet(bool gles, std::vector<Source> sources)
+    : gles_(gles), sources_(std::move(sources)), programs_(sources_.size()), made_(sources_.size(), false) {}
+
+const Program* ProgramSet::Get(std::size_t index) {
+  if (!made_[index]) {
+    made_[index] = true;
+    const Source& source = sources_[index];
+    programs_[index] = Program(gles_, source.vertex, source.fragment);
+    if (!programs_[index].Id()) Log::Error("Renderer: the " + source.name + " program: " + programs_[index].Error());
+  }
+  return programs_[index].Id() ? &programs_[index] : nullptr;
+}
+
+std::optional<std::size_t> ProgramSet::NextToMake() const {
+  for (std::size_t i = 0; i < made_.size(); ++i)
+    if (!made_[i]) return i;
+  return std::nullopt;
 }
 
 }  // namespace engine::gl

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -226,17 +227,16 @@ constexpr float kGroundBelowEye = 3.0f;
 
 std::string WithDefine(const char* define, const char* body) { return fmt::format("#define {}\n{}", define, body); }
 
+// The renderer's programs, in its ProgramSet. The box programs come in BoxSurface's order.
+enum ProgramIndex : std::size_t { kPlainBoxes, kWaterBoxes, kCheckerBoxes, kSky, kFlatSky, kShadows };
+
 // Buffers for what changes every frame, used in turn, so that filling one never waits for the
 // GPU to finish drawing from the one before.
 constexpr int kFrameBuffers = 3;
 
 class GlRenderer final : public Renderer {
  public:
-  struct Programs {
-    gl::Program plain, water, checker, sky, flatSky, shadow;
-  };
-
-  GlRenderer(const RendererOptions& options, Programs programs, std::unique_ptr<gl::UiRenderer> ui)
+  GlRenderer(const RendererOptions& options, gl::ProgramSet programs, std::unique_ptr<gl::UiRenderer> ui)
       : options_(options), programs_(std::move(programs)), ui_(std::move(ui)) {
     MakeBuffers();
   }
@@ -268,13 +268,15 @@ class GlRenderer final : public Renderer {
   static void Fill(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes);
 
   RendererOptions options_;
-  Programs programs_;
+  gl::ProgramSet programs_;
   std::unique_ptr<gl::UiRenderer> ui_;
   WorldDrawList world_;
   GLuint cubeBuffer_ = 0, staticBuffer_ = 0, staticArray_ = 0, emptyArray_ = 0;
-  // One box of no size, drawn with each program in the first frame (see DrawWorld).
+  // One box of no size, drawn with a box program to ready it (see ProgramSet).
   GLuint readyBuffer_ = 0, readyArray_ = 0;
-  bool programsReady_ = false, shadowsReady_ = false;
+  // Whether the first frame has been drawn, and the program this frame makes and readies.
+  bool drewFirst_ = false;
+  std::optional<std::size_t> readying_;
   std::size_t glyphSetsReady_ = 0;
   std::array<GLuint, kFrameBuffers> movingBuffers_{}, movingArrays_{}, shadowBuffers_{}, shadowArrays_{};
   std::array<std::size_t, kFrameBuffers> movingCapacity_{}, shadowCapacity_{};
@@ -371,8 +373,15 @@ void GlRenderer::Draw(Engine& engine, int drawableW, int drawableH) {
   const Color horizon = HorizonColor();
   glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The first frame makes only the programs it draws with; each later one makes one more, the
+  // world's first, then the UI's, until all are made.
+  readying_ = drewFirst_ ? programs_.NextToMake() : std::nullopt;
   DrawWorld(engine);
-  ui_->Draw(engine.GetScene(), lastWidth_, lastHeight_);
+  // A program the world had no use for this frame (the flat sky, or any without a camera) is
+  // linked all the same, so that the next frame goes on to the next one.
+  if (readying_) programs_.Get(*readying_);
+  ui_->Draw(engine.GetScene(), lastWidth_, lastHeight_, drewFirst_ && !readying_);
+  drewFirst_ = true;
   // The HUD's counters change during a race: their digits are put in the atlas before one can
   // start, one font size a frame after the first frames, so that start-up does not wait for them.
   if (glyphSetsReady_ < ui_->GlyphSetCount()) ui_->PrepareGlyphs(U"0123456789", glyphSetsReady_++);
@@ -405,7 +414,9 @@ void GlRenderer::SetLighting(const gl::Program& program, const Scene& scene, flo
 void GlRenderer::DrawSky(bool fromCamera) {
   const Color skyTop = SkyTopColor();
   const Color horizon = HorizonColor();
-  const gl::Program& program = fromCamera ? programs_.sky : programs_.flatSky;
+  const gl::Program* made = programs_.Get(fromCamera ? kSky : kFlatSky);
+  if (!made) return;
+  const gl::Program& program = *made;
   glUseProgram(program.Id());
   if (fromCamera) {
     const glm::mat4 inverse = glm::inverse(world_.ViewProjection());
@@ -449,51 +460,51 @@ void GlRenderer::DrawWorld(Engine& engine) {
     uploadedStatic_ = world_.StaticVersion();
     staticUploaded_ = true;
   }
-  const std::array<const gl::Program*, kBoxSurfaceCount> surfacePrograms = {&programs_.plain, &programs_.water,
-                                                                            &programs_.checker};
-  if (!programsReady_) {
-    // A driver readies a program the first time it draws with it (a software GL compiles it then,
-    // for milliseconds): each box program draws a box of no size in the first frame, so that
-    // none is first drawn with in the middle of a race (the first river, the first particle).
-    glBindVertexArray(readyArray_);
-    for (const gl::Program* program : surfacePrograms) {
-      SetLighting(*program, scene, seconds);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, 1);
-    }
-    programsReady_ = true;
-  }
   glBindVertexArray(staticArray_);
-  for (int surface = 0; surface < kBoxSurfaceCount; ++surface) {
+  for (std::size_t surface = 0; surface < static_cast<std::size_t>(kBoxSurfaceCount); ++surface) {
     const std::vector<InstanceRange>& ranges = world_.VisibleStatic(static_cast<BoxSurface>(surface));
-    if (ranges.empty()) continue;
-    SetLighting(*surfacePrograms[static_cast<std::size_t>(surface)], scene, seconds);
+    const gl::Program* program = ranges.empty() ? nullptr : programs_.Get(kPlainBoxes + surface);
+    if (!program) continue;
+    SetLighting(*program, scene, seconds);
     for (const InstanceRange& r : ranges) {
       PointInstances(staticBuffer_, r.first);
       glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, static_cast<GLsizei>(r.count));
     }
   }
 
+  // A box program not drawn with yet draws a box of no size (the first river, the first particle
+  // would otherwise wait for it in the middle of a race).
+  if (readying_ && *readying_ <= kCheckerBoxes && !programs_.Made(*readying_)) {
+    if (const gl::Program* program = programs_.Get(*readying_)) {
+      glBindVertexArray(readyArray_);
+      SetLighting(*program, scene, seconds);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, 1);
+    }
+  }
+
   frameBuffer_ = (frameBuffer_ + 1) % kFrameBuffers;
   const auto ring = static_cast<std::size_t>(frameBuffer_);
   const std::vector<BoxInstance>& moving = world_.MovingBoxes();
-  if (!moving.empty()) {
-    SetLighting(programs_.plain, scene, seconds);
+  const gl::Program* plain = moving.empty() ? nullptr : programs_.Get(kPlainBoxes);
+  if (plain) {
+    SetLighting(*plain, scene, seconds);
     Fill(movingBuffers_[ring], movingCapacity_[ring], moving.data(), moving.size() * sizeof(BoxInstance));
     glBindVertexArray(movingArrays_[ring]);
     glDrawArraysInstanced(GL_TRIANGLES, 0, cubeVertexCount_, static_cast<GLsizei>(moving.size()));
   }
 
   const std::vector<ShadowInstance>& shadows = world_.Shadows();
-  // As the box programs, the shadows' is drawn with once in the first frame, with nothing to show.
+  // As the box programs, the shadows' is readied by drawing a shadow of nothing.
   static const ShadowInstance kNoShadow{};
+  const bool readyShadows = shadows.empty() && readying_ == kShadows && !programs_.Made(kShadows);
   const ShadowInstance* shadowData = shadows.empty() ? &kNoShadow : shadows.data();
-  const std::size_t shadowCount = shadows.empty() ? (shadowsReady_ ? 0 : 1) : shadows.size();
-  shadowsReady_ = true;
-  if (shadowCount > 0) {
-    glUseProgram(programs_.shadow.Id());
-    glUniformMatrix4fv(programs_.shadow.Uniform("uViewProjection"), 1, GL_FALSE, &world_.ViewProjection()[0][0]);
-    glUniform3fv(programs_.shadow.Uniform("uEye"), 1, &world_.Eye()[0]);
-    glUniform2f(programs_.shadow.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
+  const std::size_t shadowCount = shadows.empty() ? (readyShadows ? 1 : 0) : shadows.size();
+  const gl::Program* shadowProgram = shadowCount > 0 ? programs_.Get(kShadows) : nullptr;
+  if (shadowProgram) {
+    glUseProgram(shadowProgram->Id());
+    glUniformMatrix4fv(shadowProgram->Uniform("uViewProjection"), 1, GL_FALSE, &world_.ViewProjection()[0][0]);
+    glUniform3fv(shadowProgram->Uniform("uEye"), 1, &world_.Eye()[0]);
+    glUniform2f(shadowProgram->Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
     Fill(shadowBuffers_[ring], shadowCapacity_[ring], shadowData, shadowCount * sizeof(ShadowInstance));
     glBindVertexArray(shadowArrays_[ring]);
     glDisable(GL_CULL_FACE);
@@ -558,28 +569,29 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     return nullptr;
   }
   const std::string surfaceVertex = WithDefine("SURFACE", kBoxVertex);
-  GlRenderer::Programs programs{
-      .plain = gl::Program(options.gles, kBoxVertex, kPlainFragment),
-      .water = gl::Program(options.gles, surfaceVertex, kWaterFragment),
-      .checker = gl::Program(options.gles, surfaceVertex, kCheckerFragment),
-      .sky = gl::Program(options.gles, kSkyVertex, kPlainFragment),
-      .flatSky = gl::Program(options.gles, kFlatSkyVertex, kPlainFragment),
-      .shadow = gl::Program(options.gles, kShadowVertex, kShadowFragment),
-  };
-  for (const gl::Program* program : {&programs.plain, &programs.water, &programs.checker, &programs.sky,
-                                     &programs.flatSky, &programs.shadow}) {
-    if (!program->Id()) {
-      Log::Error("Renderer: " + program->Error());
-      return nullptr;
-    }
-  }
+  gl::ProgramSet programs(options.gles, {
+                                            {"box", kBoxVertex, kPlainFragment},
+                                            {"water", surfaceVertex, kWaterFragment},
+                                            {"checker", surfaceVertex, kCheckerFragment},
+                                            {"sky", kSkyVertex, kPlainFragment},
+                                            {"flat sky", kFlatSkyVertex, kPlainFragment},
+                                            {"shadow", kShadowVertex, kShadowFragment},
+                                        });
+  // Every frame with a world draws plain boxes: a context that cannot build them fails here.
+  if (!programs.Get(kPlainBoxes)) return nullptr;
   auto ui = std::make_unique<gl::UiRenderer>();
   std::string error;
-  if (!ui->Init(options.gles, options.assetsDir, error)) {
+  if (!ui->Init(options.gles, options.assetsDir, error, 1024, options.uiIcons)) {
     Log::Error("Renderer: " + error);
     return nullptr;
   }
-  return std::make_unique<GlRenderer>(options, std::move(programs), std::move(ui));
+  RendererOptions kept = options;
+  kept.uiIcons = {};  // the UI renderer's now, which lets the pictures go once they are in its atlas
+  return std::make_unique<GlRenderer>(kept, std::move(programs), std::move(ui));
+}
+
+std::shared_future<UiArt> Renderer::PaintUiIcons() {
+  return std::async(std::launch::async, [] { return UiArt::PaintIcons(); }).share();
 }
 
 }  // namespace engine

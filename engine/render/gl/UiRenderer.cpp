@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -152,29 +153,30 @@ void DecodeUtf8(const std::string& text, std::u32string& out) {
 
 }  // namespace
 
-bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize) {
+bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize,
+                      std::shared_future<UiArt> icons) {
   try {
     manifest_ = SpriteManifest::Load(assetsDir / "ui" / "manifest.json");
   } catch (const ManifestError& e) {
     error = e.what();
     return false;
   }
-  static constexpr const char* kDefines[kKindCount] = {
-      "#define TEXTURED 1\n#define SHAPED 0\n#define FILLED 0\n",
-      "#define TEXTURED 0\n#define SHAPED 1\n#define FILLED 0\n",
-      "#define TEXTURED 0\n#define SHAPED 0\n#define FILLED 1\n",
-  };
-  for (int kind = 0; kind < kKindCount; ++kind) {
-    Program& program = programs_[static_cast<std::size_t>(kind)];
-    program = Program(gles, kUiVertex, std::string(kDefines[kind]) + kUiFragment);
-    if (!program.Id()) {
-      error = "UI shader: " + program.Error();
-      return false;
-    }
-    glUseProgram(program.Id());
-    glUniform1i(program.Uniform("uAtlas"), 0);
+  // In Kind's order. The atlas's sampler needs no setting: a uniform is 0 after the link, and the
+  // atlas is on texture unit 0.
+  programs_ = ProgramSet(
+      gles,
+      {
+          {"UI atlas", kUiVertex,
+           std::string("#define TEXTURED 1\n#define SHAPED 0\n#define FILLED 0\n") + kUiFragment},
+          {"UI shape", kUiVertex,
+           std::string("#define TEXTURED 0\n#define SHAPED 1\n#define FILLED 0\n") + kUiFragment},
+          {"UI fill", kUiVertex, std::string("#define TEXTURED 0\n#define SHAPED 0\n#define FILLED 1\n") + kUiFragment},
+      });
+  // Every text is drawn from the atlas: a context that cannot build that program fails here.
+  if (!programs_.Get(static_cast<std::size_t>(Kind::Textured))) {
+    error = "UI shader: " + programs_.Error(static_cast<std::size_t>(Kind::Textured));
+    return false;
   }
-  glUseProgram(0);
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;
@@ -202,8 +204,9 @@ bool UiRenderer::Init(bool gles, const std::filesystem::path& assetsDir, std::st
   AddToAtlas(4, 4, white.data(), white_);
   // Painting the icons is pure arithmetic: a worker does it while the rest of the game starts,
   // and the first frame puts them in the atlas.
-  art_ = std::async(std::launch::async,
-                    [manifest = manifest_, models = assetsDir / "models"] { return UiArt::Paint(manifest, models); });
+  iconArt_ =
+      icons.valid() ? std::move(icons) : std::async(std::launch::async, [] { return UiArt::PaintIcons(); }).share();
+  modelsDir_ = assetsDir / "models";
 
   glGenVertexArrays(1, &array_);
   glGenBuffers(1, &buffer_);
@@ -507,6 +510,7 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
   if (!def->icon.empty() || !def->model.empty()) {
     // The model picture's key is built in a string kept between frames: no allocation per draw.
     if (!def->model.empty()) {
+      UploadModels();
       iconKey_.assign(UiArt::kModelPrefix);
       iconKey_ += image.sprite;
     }
@@ -599,18 +603,43 @@ void UiRenderer::DrawText(const Text& text, const std::array<Vector2, 4>& px, co
   }
 }
 
-void UiRenderer::UploadIcons() {
-  if (!art_.valid()) return;
-  for (const auto& [icon, pixels] : art_.get().pictures) {
+void UiRenderer::Upload(const UiArt& art) {
+  for (const auto& [icon, pixels] : art.pictures) {
     Region region{};
     if (!pixels.empty() && AddToAtlas(kIconSize, kIconSize, pixels.data(), region)) icons_[icon] = region;
   }
 }
 
-void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH) {
+void UiRenderer::UploadIcons() {
+  if (!iconArt_.valid()) return;
+  Upload(iconArt_.get());
+  iconArt_ = {};  // the pictures are in the atlas: their memory goes
+}
+
+void UiRenderer::UploadModels() {
+  if (modelsUploaded_) return;
+  if (!modelArt_.valid()) modelArt_ = std::async(std::launch::deferred, UiArt::PaintModels, manifest_, modelsDir_);
+  Upload(modelArt_.get());
+  modelsUploaded_ = true;
+}
+
+void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH, bool makeOneProgram) {
   UploadIcons();
+  // The models' pictures are painted on a worker from the second frame on, and put in the
+  // atlas once they are there (or at once by a frame that shows one).
+  if (drewFirst_ && !modelsUploaded_) {
+    if (!modelArt_.valid())
+      modelArt_ = std::async(std::launch::async, UiArt::PaintModels, manifest_, modelsDir_);
+    else if (modelArt_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      UploadModels();
+  }
+  drewFirst_ = true;
   const std::vector<UIDrawItem>& items = drawList_.Build(scene);
-  if (items.empty()) return;
+  if (items.empty()) {
+    // Nothing to draw with it: linked all the same, so that the next frame goes on to the next.
+    if (const auto next = makeOneProgram ? programs_.NextToMake() : std::nullopt) programs_.Get(*next);
+    return;
+  }
   vertices_.clear();
   runs_.clear();
   for (const UIDrawItem& item : items) {
@@ -642,10 +671,20 @@ void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH) {
       DrawText(*text, px, item.color, scale, Vector2(0.0f));
     }
   }
-  Flush();
+  Flush(makeOneProgram);
 }
 
-void UiRenderer::Flush() {
+void UiRenderer::Flush(bool makeOneProgram) {
+  // A program not drawn with yet draws a triangle of no size, so that the driver readies it now
+  // and not in the middle of a race.
+  if (const auto next = makeOneProgram ? programs_.NextToMake() : std::nullopt) {
+    bool used = false;
+    for (const Run& run : runs_) used = used || static_cast<std::size_t>(run.kind) == *next;
+    if (!used) {
+      runs_.push_back({static_cast<Kind>(*next), vertices_.size(), 3});
+      for (int i = 0; i < 3; ++i) vertices_.push_back(Vertex{});
+    }
+  }
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -653,16 +692,6 @@ void UiRenderer::Flush() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  if (!programsReady_) {
-    // A driver readies a program the first time it draws with it (a software GL compiles it then,
-    // for milliseconds): each draws a triangle of no size in the first frame, so that none is
-    // first drawn with in the middle of a race.
-    for (std::size_t kind = 0; kind < programs_.size(); ++kind) {
-      runs_.push_back({static_cast<Kind>(kind), vertices_.size(), 3});
-      for (int i = 0; i < 3; ++i) vertices_.push_back(Vertex{});
-    }
-    programsReady_ = true;
-  }
   glBindVertexArray(array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (vertices_.size() > bufferCapacity_) {
@@ -671,7 +700,9 @@ void UiRenderer::Flush() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
   for (const Run& run : runs_) {
-    glUseProgram(programs_[static_cast<std::size_t>(run.kind)].Id());
+    const Program* program = programs_.Get(static_cast<std::size_t>(run.kind));
+    if (!program) continue;
+    glUseProgram(program->Id());
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
   }
   glBindVertexArray(0);

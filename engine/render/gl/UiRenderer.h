@@ -37,7 +37,10 @@ class UiRenderer {
   // False with the reason in error when the manifest or a font cannot be read or a shader fails.
   // The picture atlas starts at firstAtlasSize square and doubles when it is full. A worker
   // paints the icons meanwhile; the first Draw puts them in the atlas.
-  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize = 1024);
+  // icons: being painted already (else a worker is started here for them). The models' pictures
+  // are painted after the first frame, unless a frame shows one before.
+  bool Init(bool gles, const std::filesystem::path& assetsDir, std::string& error, int firstAtlasSize = 1024,
+            std::shared_future<UiArt> icons = {});
   int AtlasSize() const { return atlasSize_; }
   ~UiRenderer();
 
@@ -47,7 +50,9 @@ class UiRenderer {
   void PrepareGlyphs(std::u32string_view text, std::size_t set);
   // How many font and size pairs there are.
   std::size_t GlyphSetCount() const;
-  void Draw(const Scene& scene, int drawableW, int drawableH);
+  // makeOneProgram: make one of the programs not made yet, and draw nothing with it (see
+  // ProgramSet); the first frame makes only those it draws with.
+  void Draw(const Scene& scene, int drawableW, int drawableH, bool makeOneProgram = false);
 
  private:
   struct Vertex {
@@ -85,13 +90,16 @@ class UiRenderer {
   void DrawImage(const Image& image, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 shadowOffset,
                  bool isShadow);
   void DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 offset);
-  void Flush();
+  void Flush(bool makeOneProgram);
+  void Upload(const UiArt& art);
   // Puts the painted icons into the atlas (the first time only).
   void UploadIcons();
+  // Puts the models' pictures into the atlas, waiting for them (painting them first if nobody
+  // has started to) when they are not there yet.
+  void UploadModels();
 
   // The shader a quad is drawn with: atlas only, rounded shape only, or either with a fill.
   enum class Kind : std::uint8_t { Textured, Shape, Filled };
-  static constexpr int kKindCount = 3;
   // Quads of one kind in a row, drawn by one call.
   struct Run {
     Kind kind;
@@ -99,9 +107,8 @@ class UiRenderer {
   };
 
   SpriteManifest manifest_;
-  std::array<Program, kKindCount> programs_;
+  ProgramSet programs_;
   std::vector<Run> runs_;
-  bool programsReady_ = false;
   std::string iconKey_;
   GLuint array_ = 0, buffer_ = 0, atlas_ = 0;
   std::size_t bufferCapacity_ = 0;
@@ -115,7 +122,10 @@ class UiRenderer {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   Region white_{};
   std::unordered_map<std::string, Region> icons_;
-  std::future<UiArt> art_;
+  std::shared_future<UiArt> iconArt_;
+  std::future<UiArt> modelArt_;
+  bool modelsUploaded_ = false, drewFirst_ = false;
+  std::filesystem::path modelsDir_;
   std::vector<FontSet> fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::unordered_set<std::string> reported_;

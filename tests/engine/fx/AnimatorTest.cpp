@@ -92,6 +92,41 @@ TEST_F(AnimatorTest, SwappingTheControllerKeepsTheValuesBothHave) {
   EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
+// A form's controller swapped for another with the same parameters keeps every value; one with
+// as many parameters but not the same ones is a new table, whatever the count says.
+TEST_F(AnimatorTest, AControllerWithTheSameParametersKeepsEveryValue) {
+  struct Case {
+    const char* what;
+    std::vector<AnimatorBoolParameter> parameters;
+    std::vector<std::pair<const char*, bool>> expected;  // name, value
+    const char* missing;                                  // a parameter the animator no longer has
+  };
+  const std::vector<Case> cases = {
+      {"the same, in another order", {{"Boost", false}, {"Dance", true}, {"Move", true}},
+       {{"Move", true}, {"Dance", false}, {"Boost", false}}, nullptr},
+      {"one swapped for another", {{"Move", false}, {"Dance", true}, {"Jump", true}},
+       {{"Move", true}, {"Dance", false}, {"Jump", true}}, "Boost"},
+      {"one twice, one left out", {{"Move", false}, {"Move", false}, {"Dance", true}},
+       {{"Move", true}, {"Dance", false}}, "Boost"},
+  };
+  for (const Case& c : cases) {
+    animator->SetController(RaceController());
+    animator->SetBool("Move", true);
+    animator->SetBool("Dance", false);
+    animator->SetBool("Boost", false);
+    animator->SetController(std::make_shared<RuntimeAnimatorController>(
+        "Other", c.parameters, std::vector<AnimatorState>{{"Running", {{"Move", true}}}, {"Still", {}}}));
+    for (const auto& [name, value] : c.expected) {
+      EXPECT_EQ(animator->GetBool(name), value) << c.what << ": " << name;
+    }
+    if (c.missing) {
+      EXPECT_FALSE(animator->HasParameter(c.missing)) << c.what;
+    }
+    EXPECT_EQ(animator->CurrentStateName(), "Running") << c.what << ": the new controller's own states";
+    animator->SetController(nullptr);
+  }
+}
+
 TEST_F(AnimatorTest, SettingTheSameControllerAgainChangesNothing) {
   AnimatorControllerPtr title = TitleController();
   animator->SetController(title);

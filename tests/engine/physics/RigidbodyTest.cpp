@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDt = Time::kFixedDeltaTime;
+constexpr float kBodyDt = Time::kFixedDeltaTime;
 
 struct RigidbodyTest : ::testing::Test {
   Engine engine;
@@ -23,7 +23,7 @@ struct RigidbodyTest : ::testing::Test {
   PhysicsWorld& physics = engine.Get<PhysicsWorld>();
 
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kDt);
+    for (int i = 0; i < n; ++i) engine.Step(kBodyDt);
   }
 
   // A unit box body at position.
@@ -58,9 +58,9 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityAsTheirRuleSays) {
   constexpr int kSteps = 50;
   constexpr float kPush = 10.0f;
   const ForceCase cases[] = {
-      {"Force, 1 kg", ForceMode::Force, 1.0f, true, kPush / 1.0f * kDt * kSteps},
-      {"Force, 2 kg (half)", ForceMode::Force, 2.0f, true, kPush / 2.0f * kDt * kSteps},
-      {"Acceleration ignores mass", ForceMode::Acceleration, 2.0f, true, kPush * kDt * kSteps},
+      {"Force, 1 kg", ForceMode::Force, 1.0f, true, kPush / 1.0f * kBodyDt * kSteps},
+      {"Force, 2 kg (half)", ForceMode::Force, 2.0f, true, kPush / 2.0f * kBodyDt * kSteps},
+      {"Acceleration ignores mass", ForceMode::Acceleration, 2.0f, true, kPush * kBodyDt * kSteps},
       {"Impulse divides by mass", ForceMode::Impulse, 4.0f, false, kPush / 4.0f},
       {"VelocityChange ignores mass", ForceMode::VelocityChange, 4.0f, false, kPush},
   };
@@ -70,7 +70,7 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityAsTheirRuleSays) {
     rb->SetMass(c.mass);
     for (int i = 0; i < kSteps; ++i) {
       if (c.everyStep || i == 0) rb->AddForce({0, 0, kPush}, c.mode);
-      engine.Step(kDt);
+      engine.Step(kBodyDt);
     }
     EXPECT_NEAR(rb->Velocity().z, c.expected, 1e-4f);
     EXPECT_EQ(rb->Velocity().x, 0.0f);
@@ -85,7 +85,7 @@ TEST_F(RigidbodyTest, VelocityChangeAddsExactlyAndPositionIntegratesTheNewVeloci
   rb->AddForce({0.5f, 0, 0.75f}, ForceMode::VelocityChange);
   Steps(1);
   EXPECT_EQ(rb->Velocity(), Vector3(0.5f, 0, 2.0f));
-  EXPECT_NEAR(rb->Position().z, 2.0f * kDt, 1e-6f);
+  EXPECT_NEAR(rb->Position().z, 2.0f * kBodyDt, 1e-6f);
   EXPECT_EQ(rb->GetTransform().Position(), rb->Position());
 }
 
@@ -95,7 +95,7 @@ TEST_F(RigidbodyTest, ForcesAddUpWithinAStepAndAreClearedAfterIt) {
   rb->AddForce({0, 0, 7});
   Steps(1);
   const float afterOne = rb->Velocity().z;
-  EXPECT_NEAR(afterOne, 10.0f * kDt, 1e-6f);
+  EXPECT_NEAR(afterOne, 10.0f * kBodyDt, 1e-6f);
   Steps(5);
   EXPECT_EQ(rb->Velocity().z, afterOne);
 }
@@ -138,7 +138,7 @@ TEST_F(RigidbodyTest, GravityPullsUnlessSwitchedOffAndCanBeChanged) {
   auto* shapeless = scene.CreateGameObject("no collider")->AddComponent<Rigidbody>();
   Steps(10);
   EXPECT_EQ(shapeless->Velocity(), falling->Velocity());
-  EXPECT_NEAR(falling->Velocity().y, -9.81f * kDt * 10, 1e-4f);
+  EXPECT_NEAR(falling->Velocity().y, -9.81f * kBodyDt * 10, 1e-4f);
   EXPECT_EQ(floating->Velocity(), Vector3(0.0f));
   EXPECT_EQ(floating->Position(), Vector3(5, 10, 0));
 
@@ -146,7 +146,7 @@ TEST_F(RigidbodyTest, GravityPullsUnlessSwitchedOffAndCanBeChanged) {
   const Vector3 v = falling->Velocity();
   Steps(10);
   EXPECT_NEAR(falling->Velocity().y, v.y, 1e-6f);
-  EXPECT_NEAR(falling->Velocity().z, 2.0f * kDt * 10, 1e-4f);
+  EXPECT_NEAR(falling->Velocity().z, 2.0f * kBodyDt * 10, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, DragDividesVelocityEachStep) {
@@ -156,8 +156,8 @@ TEST_F(RigidbodyTest, DragDividesVelocityEachStep) {
   rb->SetVelocity({0, 0, 10});
   rb->SetAngularVelocity({0, 1, 0});
   Steps(1);
-  EXPECT_NEAR(rb->Velocity().z, 10.0f / (1.0f + 5.0f * kDt), 1e-5f);
-  EXPECT_NEAR(rb->AngularVelocity().y, 1.0f / (1.0f + 2.0f * kDt), 1e-5f);
+  EXPECT_NEAR(rb->Velocity().z, 10.0f / (1.0f + 5.0f * kBodyDt), 1e-5f);
+  EXPECT_NEAR(rb->AngularVelocity().y, 1.0f / (1.0f + 2.0f * kBodyDt), 1e-5f);
 }
 
 TEST_F(RigidbodyTest, FrozenPositionAxesStayExactlyPut) {
@@ -179,7 +179,7 @@ TEST_F(RigidbodyTest, FrozenPositionAxesStayExactlyPut) {
     rb->SetVelocity({1, 2, 3});
     for (int i = 0; i < 100; ++i) {
       rb->AddForce({4, 5, 6});
-      engine.Step(kDt);
+      engine.Step(kBodyDt);
     }
     for (int axis = 0; axis < 3; ++axis) {
       if (c.frozen[axis]) {
@@ -257,7 +257,7 @@ TEST_F(RigidbodyTest, KinematicBodyStopsWhereItIsAndResumesFromRest) {
   for (int i = 0; i < 100; ++i) {
     rb->AddForce({0, 100, 0});
     rb->SetVelocity({1, 1, 1});
-    engine.Step(kDt);
+    engine.Step(kBodyDt);
   }
   EXPECT_EQ(rb->Position(), heldAt);
   EXPECT_EQ(rb->GetTransform().Position(), heldAt);
@@ -266,7 +266,7 @@ TEST_F(RigidbodyTest, KinematicBodyStopsWhereItIsAndResumesFromRest) {
   rb->SetIsKinematic(false);
   EXPECT_EQ(rb->Velocity(), Vector3(0.0f));
   Steps(1);
-  EXPECT_NEAR(rb->Velocity().y, -9.81f * kDt, 1e-5f);
+  EXPECT_NEAR(rb->Velocity().y, -9.81f * kBodyDt, 1e-5f);
   EXPECT_EQ(rb->Velocity().z, 0.0f);
 }
 
@@ -291,7 +291,7 @@ TEST_F(RigidbodyTest, TeleportsMoveBodyAndTransformAndKeepVelocity) {
   EXPECT_EQ(rb->GetTransform().Position(), Vector3(10, 20, 30));
   EXPECT_EQ(rb->Position(), Vector3(10, 20, 30));
   Steps(1);
-  EXPECT_NEAR(rb->Position().z, 30.0f + 2.0f * kDt, 1e-5f);
+  EXPECT_NEAR(rb->Position().z, 30.0f + 2.0f * kBodyDt, 1e-5f);
   EXPECT_EQ(rb->Velocity(), Vector3(0, 0, 2));
   EXPECT_NEAR(glm::dot(rb->Rotation(), EulerToQuaternion({0, 90, 0})), 1.0f, 1e-5f);
 
@@ -300,7 +300,7 @@ TEST_F(RigidbodyTest, TeleportsMoveBodyAndTransformAndKeepVelocity) {
   EXPECT_EQ(rb->Position(), Vector3(-4, 1, 0));
   Steps(1);
   EXPECT_NEAR(rb->Position().x, -4.0f, 1e-6f);
-  EXPECT_NEAR(rb->Position().z, 2.0f * kDt, 1e-5f);
+  EXPECT_NEAR(rb->Position().z, 2.0f * kBodyDt, 1e-5f);
 }
 
 TEST_F(RigidbodyTest, ABodyDroppedOnTheGroundComesToRestOnTop) {
@@ -376,7 +376,7 @@ TEST_F(RigidbodyTest, ABodySwitchedOffAndChangedLandsWithTheShapeItHasWhenSwitch
 TEST_F(RigidbodyTest, TimeScaleZeroTakesNoPhysicsStep) {
   Rigidbody* rb = Body({0, 5, 0});
   Time::SetTimeScale(0.0f);
-  for (int i = 0; i < 20; ++i) engine.Step(kDt);
+  for (int i = 0; i < 20; ++i) engine.Step(kBodyDt);
   EXPECT_EQ(physics.StepCount(), 0);
   EXPECT_EQ(rb->Position(), Vector3(0, 5, 0));
   Time::SetTimeScale(1.0f);

@@ -73,12 +73,20 @@ TEST(ModelIconTest, TheFrontFacesTheViewerAndGreyedIsTheSameShapeDulled) {
   EXPECT_TRUE(engine::PaintModelIcon({}, 48, false).empty());
 }
 
-// The shipped manifest's model sprites each get a picture beside the icons; a sprite whose
-// model is not there is told once and left out, the others still painted.
+// Every icon name gets its picture; the shipped manifest's model sprites each get one (painted
+// apart, after the icons); a sprite whose model is not there is told once and left out, the
+// others still painted.
 TEST(UiArtTest, EveryModelSpriteIsPaintedAndAMissingModelIsTold) {
+  const engine::UiArt icons = engine::UiArt::PaintIcons();
+  ASSERT_EQ(icons.pictures.size(), SpriteManifest::IconNames().size());
+  for (std::size_t i = 0; i < icons.pictures.size(); ++i) {
+    EXPECT_EQ(icons.pictures[i].first, *(SpriteManifest::IconNames().begin() + i));
+    EXPECT_EQ(icons.pictures[i].second.size(), std::size_t{engine::UiArt::kSize} * engine::UiArt::kSize * 4);
+  }
+
   const SpriteManifest shipped = SpriteManifest::Load(std::filesystem::path(KORVANE_ASSETS_DIR) / "ui" / "manifest.json");
   const std::filesystem::path models = std::filesystem::path(KORVANE_ASSETS_DIR) / "models";
-  const engine::UiArt art = engine::UiArt::Paint(shipped, models);
+  const engine::UiArt art = engine::UiArt::PaintModels(shipped, models);
   std::size_t modelSprites = 0;
   for (const auto& [name, def] : shipped.Sprites()) {
     if (def.model.empty()) continue;
@@ -90,17 +98,17 @@ TEST(UiArtTest, EveryModelSpriteIsPaintedAndAMissingModelIsTold) {
     EXPECT_EQ(it->second.size(), std::size_t{engine::UiArt::kSize} * engine::UiArt::kSize * 4) << name;
   }
   EXPECT_GE(modelSprites, 18u) << "the nine forms, chosen and not";
-  EXPECT_EQ(art.pictures.size(), SpriteManifest::IconNames().size() + modelSprites);
+  EXPECT_EQ(art.pictures.size(), modelSprites);
 
   const SpriteManifest broken = SpriteManifest::Parse(
       R"({"fonts": {"R": {"file": "r.ttf"}}, "defaultFont": "R", "boldFont": "R",
           "sprites": {"Gone": {"model": "Hovercraft"}, "Car": {"model": "Car"}}})",
       "manifest.json");
   engine::LogCapture log(engine::LogCapture::Keep::Errors);
-  const engine::UiArt partial = engine::UiArt::Paint(broken, models);
+  const engine::UiArt partial = engine::UiArt::PaintModels(broken, models);
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find("\"Gone\" shows model \"Hovercraft\""), std::string::npos) << log.Errors()[0];
-  EXPECT_EQ(partial.pictures.size(), SpriteManifest::IconNames().size() + 1);
+  EXPECT_EQ(partial.pictures.size(), 1u);
   EXPECT_EQ(partial.pictures.back().first, engine::UiArt::ModelKey("Car"));
 }
 
