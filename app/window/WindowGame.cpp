@@ -19,6 +19,8 @@
 #include "InputScript.h"
 #include "Replay.h"
 #include "StartupTimes.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -292,6 +294,7 @@ int RunWindowGame(const WindowGameOptions& options) {
     // Real time for a player's own run; fixed game frames for what must give the same race again.
     FramePacer pacer(script || replay || options.recordFile, window->HasVsync());
     bool drewFirst = false;
+    std::size_t preparedSounds = 0;
     Clock::time_point lastDraw{};
     while (running) {
       const auto frameStart = Clock::now();
@@ -347,6 +350,16 @@ int RunWindowGame(const WindowGameOptions& options) {
         window->Swap();
         const auto frameEnd = Clock::now();
         lastDraw = frameStart;
+        // After the first frame each drawing readies one of the game's short sounds for the
+        // device, so that none is converted at its first play in the middle of a race. The loops
+        // (the nine forms', the music's) are long, and a race plays a few of them: they are
+        // converted when first played, as their memory would otherwise be held for nothing.
+        if (const SoundManager* sounds = SoundManager::Instance();
+            drewFirst && sounds && preparedSounds < sounds->ResourceSounds.size()) {
+          if (!SoundBank::IsLoop(static_cast<SoundType>(preparedSounds)))
+            engine.Get<engine::AudioMixer>().Backend().Prepare(sounds->ResourceSounds[preparedSounds]);
+          ++preparedSounds;
+        }
         if (!drewFirst) {
           startup.Mark("first frame");
           Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),
