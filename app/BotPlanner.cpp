@@ -209,8 +209,9 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor)
       // A completed morph stops any rise and restarts the easing back to the cap.
       s.vy = std::min(s.vy, 0.0f);
       s.overCap = 0.0f;
-      // A human coming into charge at the foot of a stair, where the roof begins, can be held
-      // there: the bot counts it as a dead stop, so it has the human in charge before the foot.
+      // A human coming into charge at the foot of a stair, slowed to the old form's stair crawl,
+      // gets going slowly under the flat roof its climb presses it against: the bot counts it as
+      // a standing start, so it has the human in charge before the foot.
       if (s.form == kHuman && AtStairFoot(s.z)) s.v = 0.0f;
     }
     if (s.form == kHelicopter) heliTime += kStep;

@@ -84,7 +84,7 @@ AdOverlay* BuildAdOverlay(engine::Scene& scene) {
   engine::Text* countdown = AddText(scene, "Ad_Countdown", panel, kMiddle, {0, -60}, {480, 60}, "", 36);
   countdown->color = engine::Color::FromBytes(255, 220, 90);
   overlay->Countdown = countdown;
-  engine::Button* close = AddButton(scene, "Ad_CloseBtn", panel, kTop, {210, -60}, {80, 80}, "Icon_Close");
+  engine::Button* close = AddButton(scene, "Ad_CloseBtn", panel, kTop, {210, -60}, {96, 96}, "Icon_Close");
   overlay->CloseButton = close;
   close->GetGameObject().SetActive(false);
   panel->SetActive(false);

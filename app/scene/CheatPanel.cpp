@@ -48,16 +48,19 @@ void BuildCheatPanel(engine::Scene& scene, const UiRoot& root) {
     const char* name;
     const char* label;
     float y;
+    const char* sprite;
     void (UIManager::*handler)();
   };
-  for (const Action a : {Action{"CHEAT_Stage_Save", "PLAY THIS STAGE", -290, &UIManager::CHEAT_Stage_Save},
-                         Action{"CHEAT_GetGold", "+10,000 GOLD", -400, &UIManager::CHEAT_GetGold},
-                         Action{"CHEAT_AD_State", "ADS ON / OFF", -510, &UIManager::CHEAT_AD_State_Changing},
-                         Action{"CHEAT_Cache_Clear", "WIPE ALL DATA", -620, &UIManager::CHEAT_Cache_Clear}}) {
-    auto* button = AddButton(scene, a.name, frame, kTop, {0, a.y}, {360, 96}, "Button_Gold", a.label);
+  // The wipe, which cannot be undone, in the warning red; the ads' state line under them all.
+  for (const Action a :
+       {Action{"CHEAT_Stage_Save", "PLAY THIS STAGE", -282, "Button_Gold", &UIManager::CHEAT_Stage_Save},
+        Action{"CHEAT_GetGold", "+10,000 GOLD", -386, "Button_Gold", &UIManager::CHEAT_GetGold},
+        Action{"CHEAT_AD_State", "ADS ON / OFF", -490, "Button_Gold", &UIManager::CHEAT_AD_State_Changing},
+        Action{"CHEAT_Cache_Clear", "WIPE ALL DATA", -594, "Button_Red", &UIManager::CHEAT_Cache_Clear}}) {
+    auto* button = AddButton(scene, a.name, frame, kTop, {0, a.y}, {360, 96}, a.sprite, a.label);
     button->onClick.AddListener(root.OnUI(a.handler));
   }
-  ui->CHEAT_AD_StateText = AddText(scene, "CHEAT_AD_StateText", frame, kBottom, {0, 60}, {440, 40}, "", 24);
+  ui->CHEAT_AD_StateText = AddText(scene, "CHEAT_AD_StateText", frame, kBottom, {0, 44}, {440, 40}, "", 24);
   auto* close = AddButton(scene, "CHEAT_Close", frame, kTop, {200, -30}, {96, 96}, "Icon_Close");
   close->onClick.AddListener(root.OnUI(&UIManager::CHEAT_Panel_Close));
   panel->SetActive(false);

@@ -17,9 +17,16 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
+constexpr float kTransformRowScale = 0.85f;
+constexpr float kTransformButtonSize = 142.0f;
+constexpr float kTransformButtonX = 250.0f;
+
 // The three transform buttons, each with its cool-time overlay (gauge and seconds) hidden.
 TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* inGame) {
+  // The buttons' row is drawn at 0.85: the selected button grows to 1.2 and its neighbours step
+  // 130 or 100 away from it, and at full size the three would not fit on the 540-unit canvas.
   GameObject* buttonsObject = Widget(scene, "TransformButtons", inGame, kBottom, {0, 130}, {540, 200});
+  buttonsObject->GetTransform().SetLocalScale(engine::Vector3(kTransformRowScale));
   auto* buttons = buttonsObject->AddComponent<TransformButtonManager>();
   const engine::Handle<TransformButtonManager> buttonsHandle(buttons);
   const auto onButtons = [buttonsHandle](void (TransformButtonManager::*handler)()) {
@@ -37,31 +44,33 @@ TransformButtonManager* BuildTransformButtons(engine::Scene& scene, GameObject* 
     engine::Handle<GameObject>* overlay;
     void (TransformButtonManager::*click)();
   };
-  // The right button's x is where the layout starts from: the side buttons rest 130 inside it,
-  // and step out to it when the middle one is chosen, still wholly on a 540-unit-wide canvas
-  // but for a sliver (a button at rest is 112 units wide).
+  // The right button's x is where the layout starts from: the side buttons rest 130 inside it
+  // and step out to it when another one is chosen. With the row's scale it keeps every button
+  // wholly on the canvas in each of the four layouts, a gap between neighbours, and a button at
+  // rest (0.8) still a finger's 96 units wide.
   const Slot slots[] = {
-      {"Left", -240.0f, &buttons->Btn_Left, &buttons->Image_LeftBtn, &buttons->Image_CoolTime_Left,
+      {"Left", -kTransformButtonX, &buttons->Btn_Left, &buttons->Image_LeftBtn, &buttons->Image_CoolTime_Left,
        &buttons->Text_CoolTime_Left, &buttons->GO_CoolTimeLeft, &TransformButtonManager::ChangeTrf_FromLeftBtn},
       {"Center", 0.0f, &buttons->Btn_Center, &buttons->Image_CenterBtn, &buttons->Image_CoolTime_Center,
        &buttons->Text_CoolTime_Center, &buttons->GO_CoolTimeCenter, &TransformButtonManager::ChangeTrf_FromCenterBtn},
-      {"Right", 240.0f, &buttons->Btn_Right, &buttons->Image_RightBtn, &buttons->Image_CoolTime_Right,
+      {"Right", kTransformButtonX, &buttons->Btn_Right, &buttons->Image_RightBtn, &buttons->Image_CoolTime_Right,
        &buttons->Text_CoolTime_Right, &buttons->GO_CoolTimeRight, &TransformButtonManager::ChangeTrf_FromRightBtn},
   };
   for (const Slot& slot : slots) {
     const std::string name = std::string("Btn_") + slot.name;
-    engine::Button* button = AddButton(scene, name, buttonsObject, kMiddle, {slot.x, 0}, {140, 140}, "");
+    engine::Button* button =
+        AddButton(scene, name, buttonsObject, kMiddle, {slot.x, 0}, {kTransformButtonSize, kTransformButtonSize}, "");
     button->onClick.AddListener(onButtons(slot.click));
     *slot.button = button;
     *slot.face = button->GetGameObject().GetComponent<engine::Image>();
-    GameObject* overlay =
-        Widget(scene, std::string("GO_CoolTime") + slot.name, &button->GetGameObject(), kMiddle, {0, 0}, {140, 140});
+    GameObject* overlay = Widget(scene, std::string("GO_CoolTime") + slot.name, &button->GetGameObject(), kMiddle,
+                                 {0, 0}, {kTransformButtonSize, kTransformButtonSize});
     engine::Image* gauge = AddImage(scene, std::string("Image_CoolTime_") + slot.name, overlay, kMiddle, {0, 0},
-                                    {140, 140}, "CoolTime_Gauge");
+                                    {kTransformButtonSize, kTransformButtonSize}, "CoolTime_Gauge");
     gauge->type = engine::ImageType::Filled;
     *slot.gauge = gauge;
-    *slot.number =
-        AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0}, {140, 140}, "", 48);
+    *slot.number = AddText(scene, std::string("Text_CoolTime_") + slot.name, overlay, kMiddle, {0, 0},
+                           {kTransformButtonSize, kTransformButtonSize}, "", 48);
     *slot.overlay = overlay;
     overlay->SetActive(false);
   }
@@ -83,10 +92,10 @@ Hud BuildHud(engine::Scene& scene, const UiRoot& root) {
   GameObject* inGame = root.inGame;
   Hud hud;
   // Each racer's progress in its own colour, the player's on top.
-  ui->PlayerRankSlider = AddBar(scene, "PlayerRankSlider", inGame, kTop, {0, -150}, {440, 16}, "Bar_Player");
-  ui->AI1_RankSlider = AddBar(scene, "AI1_RankSlider", inGame, kTop, {0, -175}, {440, 16}, "Bar_AI1");
-  ui->AI2_RankSlider = AddBar(scene, "AI2_RankSlider", inGame, kTop, {0, -200}, {440, 16}, "Bar_AI2");
-  ui->PlayerRankText = AddText(scene, "PlayerRankText", inGame, kTop, {-220, -250}, {80, 80}, "1", 56);
+  ui->PlayerRankSlider = AddBar(scene, "PlayerRankSlider", inGame, kTop, {0, -172}, {440, 16}, "Bar_Player");
+  ui->AI1_RankSlider = AddBar(scene, "AI1_RankSlider", inGame, kTop, {0, -197}, {440, 16}, "Bar_AI1");
+  ui->AI2_RankSlider = AddBar(scene, "AI2_RankSlider", inGame, kTop, {0, -222}, {440, 16}, "Bar_AI2");
+  ui->PlayerRankText = AddText(scene, "PlayerRankText", inGame, kTop, {-214, -276}, {80, 80}, "1", 56);
   hud.booster = AddButton(scene, "BoosterBtn", inGame, kBottom, {200, 330}, {120, 120}, "Button_Booster");
   hud.booster->onClick.AddListener(root.OnUI(&UIManager::OnBoosterStart));
   ui->BoosterBtn = hud.booster;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "ui/UIManager.h"
 
 namespace Korvane::parts {
@@ -10,7 +11,7 @@ namespace Korvane::parts {
 PausePanel BuildPausePanel(engine::Scene& scene, const UiRoot& root) {
   UIManager* ui = root.ui;
   PausePanel pause;
-  pause.open = AddButton(scene, "PauseButton", root.inGame, kTop, {-220, -80}, {70, 70}, "Icon_Pause");
+  pause.open = AddButton(scene, "PauseButton", root.inGame, kTop, {-214, -104}, {96, 96}, "Icon_Pause");
   engine::GameObject* panel = FullScreen(scene, "PausePanel", root.inGame, engine::Color{0, 0, 0, 0.6f});
   const engine::Handle<engine::GameObject> panelHandle(panel);
   const auto showPause = [panelHandle](bool shown) {
@@ -29,21 +30,22 @@ PausePanel BuildPausePanel(engine::Scene& scene, const UiRoot& root) {
   ui->Pause_ClosePanelBtn = closePanel;
   engine::GameObject* frame = Widget(scene, "Pause_Frame", panel, kMiddle, {0, 0}, {420, 520});
   frame->AddComponent<engine::Image>()->sprite = "Popup_Frame";
-  auto* close = AddButton(scene, "Pause_CloseBtn", frame, kTop, {180, -30}, {60, 60}, "Icon_Close");
+  AddText(scene, "Pause_Title", frame, kTop, {0, -66}, {300, 70}, "PAUSE", 44)->fontStyle = engine::FontStyle::Bold;
+  auto* close = AddButton(scene, "Pause_CloseBtn", frame, kTop, {180, -26}, {96, 96}, "Icon_Close");
   close->onClick.AddListener(resume);
   ui->Pause_CloseBtn = close;
   auto* resumeButton =
-      AddButton(scene, "Pause_ContinueBtn", frame, kMiddle, {0, 60}, {300, 90}, "Button_Green", "CONTINUE");
+      AddButton(scene, "Pause_ContinueBtn", frame, kMiddle, {0, 50}, {300, 96}, "Button_Gold", "CONTINUE");
   resumeButton->onClick.AddListener(resume);
   ui->Pause_ContinueBtn = resumeButton;
-  pause.home = AddButton(scene, "Pause_HomeBtn", frame, kMiddle, {0, -50}, {300, 90}, "Button_Blue", "HOME");
+  pause.home = AddButton(scene, "Pause_HomeBtn", frame, kMiddle, {0, -62}, {300, 96}, "Button_Blue", "HOME");
   pause.home->onClick.AddListener([showPause, onHome = root.OnUI(&UIManager::OnClickPause_Home)] {
     onHome();
     showPause(false);
   });
   ui->Pause_HomeBtn = pause.home;
-  pause.vibrate = AddButton(scene, "Pause_VibrateBtn", frame, kBottom, {-80, 70}, {80, 80}, "");
-  pause.sound = AddButton(scene, "Pause_SoundBtn", frame, kBottom, {80, 70}, {80, 80}, "");
+  pause.vibrate = AddButton(scene, "Pause_VibrateBtn", frame, kBottom, {-80, 72}, {96, 96}, "");
+  pause.sound = AddButton(scene, "Pause_SoundBtn", frame, kBottom, {80, 72}, {96, 96}, "");
   ui->Pause_VibrateImage = pause.vibrate->GetGameObject().GetComponent<engine::Image>();
   ui->Pause_SoundIcon = pause.sound->GetGameObject().GetComponent<engine::Image>();
   panel->SetActive(false);

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -60,21 +61,41 @@ engine::Text* AddText(engine::Scene& scene, const std::string& name, GameObject*
   return label;
 }
 
+Color CaptionColorOn(const std::string& sprite) {
+  if (sprite == "Button_Blue" || sprite == "Button_AD" || sprite == "Button_Quiet" || sprite == "Button_Red" ||
+      sprite.rfind("Tab_", 0) == 0)
+    return Color::White();
+  if (sprite == "Button_Gold" || sprite == "Button_GameStart") return Color::FromBytes(0x3A, 0x2A, 0x00);
+  return engine::Text().color;
+}
+
+engine::Text* AddFittedText(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor,
+                            Vector2 position, Vector2 size, std::string text, int fontSize) {
+  engine::Text* label = AddText(scene, name, parent, anchor, position, size, std::move(text), fontSize);
+  label->bestFit = true;
+  label->bestFitMaxSize = fontSize;
+  label->bestFitMinSize = 12;
+  return label;
+}
+
+void AddTextShadow(engine::Text& text) {
+  auto* shadow = text.GetGameObject().AddComponent<engine::Shadow>();
+  shadow->effectColor = Color{0.0f, 0.0f, 0.0f, 0.35f};
+  shadow->effectDistance = {2.0f, -2.0f};
+}
+
 engine::Button* AddButton(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor,
                           Vector2 position, Vector2 size, std::string sprite, std::string caption) {
   GameObject* object = Widget(scene, name, parent, anchor, position, size);
   auto* image = object->AddComponent<engine::Image>();
-  image->sprite = std::move(sprite);
+  image->sprite = sprite;
   auto* button = object->AddComponent<engine::Button>();
   button->targetGraphic = image;
   if (!caption.empty()) {
     // A caption shrinks to fit its button (a long word, a tab drawn smaller when not chosen),
     // with a margin each side.
-    engine::Text* label =
-        AddText(scene, name + " Text", object, {0.5f, 0.5f}, {0, 0}, {size.x - 24.0f, size.y}, std::move(caption));
-    label->bestFit = true;
-    label->bestFitMaxSize = label->fontSize;
-    label->bestFitMinSize = 12;
+    AddFittedText(scene, name + " Text", object, {0.5f, 0.5f}, {0, 0}, {size.x - 24.0f, size.y}, std::move(caption))
+        ->color = CaptionColorOn(sprite);
   }
   return button;
 }

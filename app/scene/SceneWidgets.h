@@ -48,6 +48,18 @@ engine::Button* AddButton(engine::Scene& scene, const std::string& name, engine:
                           engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string sprite,
                           std::string caption = {});
 
+// The caption colour that reads on a button of the sprite: white on the blue and purple ones,
+// the dark brown of the look on the yellow ones, the plain text colour on anything else.
+engine::Color CaptionColorOn(const std::string& sprite);
+
+// A label that shrinks to fit its rectangle, so that its letters never leave it.
+engine::Text* AddFittedText(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                            engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string text,
+                            int fontSize = 28);
+
+// A soft dark copy under a label: white text stays readable over a bright button or the world.
+void AddTextShadow(engine::Text& text);
+
 // A display-only bar: the HUD writes it, a finger does not drag it. Its fill is the sprite
 // fill on a dim rounded track ("Bar_Back").
 engine::Slider* AddBar(engine::Scene& scene, const std::string& name, engine::GameObject* parent,

@@ -1,29 +1,49 @@
+#include <string>
+
 #include "SceneBuilders.h"
 #include "SceneWidgets.h"
 #include "audio/MasterVolumeToggleEx.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "ui/UIManager.h"
 
 namespace Korvane::parts {
+
+namespace {
+
+// What a switch is for, in both of the game's languages, under it.
+void AddSwitchLabel(engine::Scene& scene, engine::GameObject* frame, const std::string& name, float x,
+                    const char* english, const char* korean) {
+  AddFittedText(scene, name + " Label", frame, kMiddle, {x, -62}, {130, 30}, english, 22)->fontStyle =
+      engine::FontStyle::Bold;
+  AddFittedText(scene, name + " Label Korean", frame, kMiddle, {x, -92}, {130, 28}, korean, 20);
+}
+
+}  // namespace
 
 SettingsPopup BuildSettingsPopup(engine::Scene& scene, const UiRoot& root) {
   UIManager* ui = root.ui;
   SettingsPopup popup;
   engine::GameObject* panel = FullScreen(scene, "SettingPanel", root.canvas, engine::Color{0, 0, 0, 0.6f});
   ui->SettingPanel = panel;
-  engine::GameObject* frame = Widget(scene, "Setting_PopupFrame", panel, kMiddle, {0, 0}, {420, 460});
+  engine::GameObject* frame = Widget(scene, "Setting_PopupFrame", panel, kMiddle, {0, 0}, {440, 380});
   frame->AddComponent<engine::Image>()->sprite = "Popup_Frame";
   ui->Setting_PopupFrame = &frame->GetTransform();
-  auto* close = AddButton(scene, "Setting_CloseBtn", frame, kTop, {180, -30}, {60, 60}, "Icon_Close");
+  engine::Text* title = AddText(scene, "Setting_Title", frame, kTop, {0, -62}, {300, 70}, "SETTINGS", 44);
+  title->fontStyle = engine::FontStyle::Bold;
+  auto* close = AddButton(scene, "Setting_CloseBtn", frame, kTop, {190, -26}, {96, 96}, "Icon_Close");
   close->onClick.AddListener(root.OnUI(&UIManager::OnClikcSettingClose));
-  popup.vibrate = AddButton(scene, "Setting_VibrateBtn", frame, kMiddle, {-100, 40}, {90, 90}, "");
-  popup.sound = AddButton(scene, "Setting_SoundBtn", frame, kMiddle, {0, 40}, {90, 90}, "");
+  // Three switches in a row, each named under it: the vibration, the game's sound (music and
+  // effects) and the master volume (everything at the mixer). An off switch is grey.
+  constexpr float kGap = 135.0f;
+  popup.vibrate = AddButton(scene, "Setting_VibrateBtn", frame, kMiddle, {-kGap, 20}, {96, 96}, "");
+  popup.sound = AddButton(scene, "Setting_SoundBtn", frame, kMiddle, {0, 20}, {96, 96}, "");
   ui->Setting_VibrateImage = popup.vibrate->GetGameObject().GetComponent<engine::Image>();
   ui->Setting_SoundIcon = popup.sound->GetGameObject().GetComponent<engine::Image>();
-  engine::GameObject* masterObject = Widget(scene, "MasterVolumeToggle", frame, kMiddle, {100, 40}, {90, 90});
+  engine::GameObject* masterObject = Widget(scene, "MasterVolumeToggle", frame, kMiddle, {kGap, 20}, {96, 96});
   auto* masterImage = masterObject->AddComponent<engine::Image>();
   auto* masterToggle = masterObject->AddComponent<engine::Toggle>();
   masterToggle->targetGraphic = masterImage;
@@ -31,6 +51,9 @@ SettingsPopup BuildSettingsPopup(engine::Scene& scene, const UiRoot& root) {
   master->VolumeIamge = "Icon_Volume";
   master->MuteIamge = "Icon_Mute";
   master->toggleImage = masterImage;
+  AddSwitchLabel(scene, frame, "Setting_Vibrate", -kGap, "VIBRATION", "진동");
+  AddSwitchLabel(scene, frame, "Setting_Sound", 0, "SOUND", "소리");
+  AddSwitchLabel(scene, frame, "Setting_Master", kGap, "VOLUME", "전체 음량");
   panel->SetActive(false);
   return popup;
 }

@@ -1,3 +1,4 @@
+#include <string>
 #include "SceneBuilders.h"
 #include "SceneWidgets.h"
 #include "engine/core/GameObject.h"
@@ -53,14 +54,32 @@ TitleScreen BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   screen.adUpgrade = adUpgrade;
   ui->Button_Normal_Upgrade = upgrade;
   ui->Button_AD_Upgrade = adUpgrade;
-  ui->ButtonText_UpgradeGold =
-      AddText(scene, "ButtonText_UpgradeGold", &upgrade->GetGameObject(), kMiddle, {0, 0}, {200, 70}, "0");
-  ui->ButtonText_AD_UpgradeGold =
-      AddText(scene, "ButtonText_AD_UpgradeGold", &adUpgrade->GetGameObject(), kMiddle, {0, 0}, {200, 70}, "FREE");
+  // Each upgrade button shows what it costs with: a coin and the price, or a video and "FREE",
+  // the picture on the left and the words beside it, never over each other.
+  struct PriceLabel {
+    engine::Button* button;
+    const char* icon;
+    const char* textName;
+    const char* text;
+  };
+  engine::Text* prices[2] = {};
+  const PriceLabel labels[] = {{upgrade, "Icon_Gold", "ButtonText_UpgradeGold", "0"},
+                               {adUpgrade, "Icon_Video", "ButtonText_AD_UpgradeGold", "FREE"}};
+  for (int i = 0; i < 2; ++i) {
+    const PriceLabel& label = labels[i];
+    engine::GameObject* button = &label.button->GetGameObject();
+    AddImage(scene, std::string(label.textName) + " Icon", button, kMiddle, {-62, 0}, {44, 44}, label.icon);
+    prices[i] = AddFittedText(scene, label.textName, button, kMiddle, {24, 0}, {120, 60}, label.text, 30);
+    prices[i]->fontStyle = engine::FontStyle::Bold;
+    AddTextShadow(*prices[i]);
+  }
+  ui->ButtonText_UpgradeGold = prices[0];
+  ui->ButtonText_AD_UpgradeGold = prices[1];
+  prices[1]->color = engine::Color::White();
   auto* gameStart =
-      AddButton(scene, "GameStartButton", root.title, kBottom, {0, 150}, {320, 110}, "Button_GameStart", "START");
+      AddButton(scene, "GameStartButton", root.title, kBottom, {0, 140}, {320, 110}, "Button_GameStart", "START");
   gameStart->onClick.AddListener(root.OnUI(&UIManager::OnClickGameStartBtn));
-  auto* settingOpen = AddButton(scene, "SettingOpenButton", root.title, kTop, {220, -140}, {70, 70}, "Icon_Setting");
+  auto* settingOpen = AddButton(scene, "SettingOpenButton", root.title, kTop, {212, -140}, {96, 96}, "Icon_Setting");
   settingOpen->onClick.AddListener(root.OnUI(&UIManager::OnClickSettingOpen));
   screen.gameStart = gameStart;
   return screen;

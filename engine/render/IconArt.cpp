@@ -113,21 +113,30 @@ std::vector<Layer> Layers(std::string_view icon) {
   }
   if (icon == "dial") {
     // The upper half of a wheel, for a rectangle twice as wide as high (the icon is stretched
-    // over it): eight wedges in the racers' and the buttons' colours inside a gold rim, a white
-    // hub on the bottom edge. In icon space the half wheel is an ellipse, so points are mapped
-    // back to a circle first.
-    const Rgba colours[] = {{1.0f, 0.54f, 0.0f, 1}, {0.24f, 0.49f, 1.0f, 1}, {0.65f, 0.3f, 1.0f, 1}, {0.35f, 0.78f, 0.35f, 1}};
+    // over it): inside a gold rim, the five sections a needle standing on the hub swings over,
+    // 18 degrees each from 45 degrees left of straight up to 45 right, low, middle and high
+    // paying colours (blue, purple, gold) mirrored about the top; pale grey beyond them where the
+    // needle never goes; a white hub on the bottom edge. In icon space the half wheel is an
+    // ellipse, so points are mapped back to a circle first.
+    const Rgba low{0.24f, 0.49f, 1.0f, 1}, mid{0.65f, 0.3f, 1.0f, 1}, high{1.0f, 0.79f, 0.24f, 1};
+    const Rgba sections[] = {low, mid, high, mid, low};
     const auto round = [](P p) { return P(p.x, (p.y + 1.0f) * 0.5f); };
-    std::vector<Layer> layers = {{[round](P p) { return Circle(round(p), {0, 0}, 0.98f); }, {0.85f, 0.6f, 0.1f, 1}}};
-    for (int i = 0; i < 8; ++i) {
-      const float a0 = static_cast<float>(i) * glm::pi<float>() / 8.0f;
-      layers.push_back({[a0, round](P p) {
-                          const P q = round(p);
-                          const float a = std::atan2(q.y, q.x) - a0;
-                          const float outside = a >= 0.0f && a <= glm::pi<float>() / 8.0f ? -1.0f : 1.0f;
-                          return std::max(Circle(q, {0, 0}, 0.88f), outside * 0.02f);
-                        },
-                        colours[i % 4]});
+    const auto wedge = [round](float from, float to) {
+      return [from, to, round](P p) {
+        const P q = round(p);
+        const float a = glm::degrees(std::atan2(q.y, q.x));
+        const float outside = a >= from && a <= to ? -1.0f : 1.0f;
+        return std::max(Circle(q, {0, 0}, 0.88f), outside * 0.02f);
+      };
+    };
+    std::vector<Layer> layers = {{[round](P p) {
+                                    return Circle(round(p), {0, 0}, 0.98f);
+                                  },
+                                  {0.85f, 0.6f, 0.1f, 1}},
+                                 {wedge(-1.0f, 181.0f), {0.91f, 0.93f, 0.96f, 1}}};
+    for (int i = 0; i < 5; ++i) {
+      const float from = 45.0f + 18.0f * static_cast<float>(i);
+      layers.push_back({wedge(from, from + 18.0f), sections[i]});
     }
     layers.push_back({[round](P p) { return Circle(round(p), {0, 0}, 0.14f); }, white});
     return layers;

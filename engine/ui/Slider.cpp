@@ -68,6 +68,16 @@ void Slider::SetNormalizedValue(float fraction) {
   SetValue(minValue_ + (maxValue_ - minValue_) * fraction);
 }
 
+void Slider::OnEnable() {
+  Selectable::OnEnable();
+  UpdateVisuals();
+}
+
+void Slider::Start() {
+  Selectable::Start();
+  UpdateVisuals();
+}
+
 void Slider::UpdateVisuals() {
   const float n = NormalizedValue();
   const int axis = Horizontal(direction) ? 0 : 1;

@@ -39,6 +39,10 @@ class Slider : public Selectable {
   void OnDrag(const PointerEvent& e) override;
 
  protected:
+  // The fill and the handle are set after the slider is made: they show its value from the
+  // moment it is shown, not only after the value first changes.
+  void OnEnable() override;
+  void Start() override;
   void RemapReferences(const CloneMap& map) override;
 
  private:

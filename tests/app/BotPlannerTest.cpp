@@ -159,8 +159,8 @@ TEST(BotPlanner, NothingPastTheEndLineCounts) {
   }
 }
 
-// A human coming into charge right at the foot of a stair can be held there, so the bot has it in
-// charge a little before the foot, and not much more (the human is slow on the road).
+// A human coming into charge right at the foot of a stair gets going slowly under the flat roof, so
+// the bot has it in charge a little before the foot, and not much more (the human is slow on the road).
 TEST(BotPlanner, TheHumanIsInChargeJustBeforeTheFootOfAStair) {
   ShippedTables shipped;
   const float foot = 100.0f;

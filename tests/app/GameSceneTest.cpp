@@ -12,6 +12,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIStateMachine.h"
 #include "race/Artificial_Intelligence_Controller.h"
@@ -99,6 +103,85 @@ TEST_F(GameSceneTest, TapsLeadFromTheAppStartScreenIntoARace) {
   EXPECT_TRUE(refs.player->PlayerMoveSwitch) << "the spin ends and the racers are released";
   EXPECT_EQ(refs.transformButtons->SelectedButton, ButtonType::LEFT);
   EXPECT_TRUE(log.Errors().empty()) << FirstError();
+}
+
+// The three transform buttons in each of their layouts (at rest during the opening spin, then
+// each one selected), in windows of any shape: every button wholly in the window, apart from its
+// neighbours, and big enough for a finger.
+TEST_F(GameSceneTest, TheTransformButtonsStayOnScreenApartAndTappableInEveryLayoutAndWindowShape) {
+  auto& input = engine->Get<engine::UIInput>();
+  Steps(10);
+  ASSERT_TRUE(input.Tap(*refs.appStartButton));
+  Steps(50);
+  ASSERT_TRUE(input.Tap(*refs.gameStartButton));
+  TransformButtonManager& buttons = *refs.transformButtons;
+  const engine::Button* row[] = {refs.leftButton.Get(), refs.centerButton.Get(), refs.rightButton.Get()};
+  for (const engine::Button* b : row) ASSERT_NE(b, nullptr);
+  engine::Canvas& canvas = *engine::RectTransform::Ensure(row[0]->GetGameObject()).RootCanvas();
+  struct Layout {
+    const char* name;
+    void (TransformButtonManager::*select)();
+  };
+  const Layout layouts[] = {{"at rest", nullptr},
+                            {"left chosen", &TransformButtonManager::ChangeTrf_FromLeftBtn},
+                            {"right chosen", &TransformButtonManager::ChangeTrf_FromRightBtn},
+                            {"centre chosen", &TransformButtonManager::ChangeTrf_FromCenterBtn},
+                            {"left chosen after the centre", &TransformButtonManager::ChangeTrf_FromLeftBtn}};
+  const engine::Vector2 windows[] = {{540, 960}, {1920, 540}, {300, 400}, {400, 1400}, {120, 100}};
+  for (const Layout& layout : layouts) {
+    if (layout.select) (buttons.*layout.select)();
+    // The grow-and-slide tween (0.3 s) lands, and its OutBack overshoot settles.
+    Steps(25);
+    for (const engine::Vector2 window : windows) {
+      SCOPED_TRACE(std::string(layout.name) + " in a " + std::to_string(int(window.x)) + " x " +
+                   std::to_string(int(window.y)) + " window");
+      canvas.SetWindowSize(window);
+      engine::Rect onScreen[3];
+      for (int i = 0; i < 3; ++i) {
+        const engine::Rect inCanvas = engine::RectTransform::Ensure(row[i]->GetGameObject()).WorldRect();
+        EXPECT_GE(inCanvas.height, 96.0f) << "button " << i << " is smaller than a finger";
+        onScreen[i] = canvas.CanvasToScreen(inCanvas);
+        EXPECT_GE(onScreen[i].XMin(), 0.0f) << "button " << i;
+        EXPECT_LE(onScreen[i].XMax(), window.x) << "button " << i;
+        EXPECT_GE(onScreen[i].YMin(), 0.0f) << "button " << i;
+        EXPECT_LE(onScreen[i].YMax(), window.y) << "button " << i;
+      }
+      for (int i = 0; i < 2; ++i)
+        EXPECT_LT(onScreen[i].XMax(), onScreen[i + 1].XMin()) << "buttons " << i << " and " << i + 1 << " overlap";
+    }
+  }
+}
+
+// A button that shows a picture and words (the upgrade buttons' coin or video and price, the
+// roulette's video and multiplier) keeps both inside it and apart: the words never run over the
+// picture.
+TEST_F(GameSceneTest, AButtonsPictureAndWordsSitInsideItSideBySide) {
+  Steps(1);
+  const std::pair<const char*, engine::Button*> buttons[] = {{"gold upgrade", refs.upgradeButton.Get()},
+                                                             {"video upgrade", refs.adUpgradeButton.Get()},
+                                                             {"roulette", refs.rouletteButton.Get()}};
+  for (const auto& [name, button] : buttons) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(button, nullptr);
+    const engine::Rect outer = engine::RectTransform::Ensure(button->GetGameObject()).WorldRect();
+    std::vector<engine::Rect> pictures, words;
+    for (std::size_t i = 0; i < button->GetTransform().ChildCount(); ++i) {
+      engine::GameObject& child = button->GetTransform().GetChild(i)->GetGameObject();
+      const engine::Rect r = engine::RectTransform::Ensure(child).WorldRect();
+      if (const auto* image = child.GetComponent<engine::Image>(); image && !image->sprite.empty())
+        pictures.push_back(r);
+      if (child.GetComponent<engine::Text>()) words.push_back(r);
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(words.size(), 1u);
+    for (const engine::Rect& r : {pictures[0], words[0]}) {
+      EXPECT_GE(r.XMin(), outer.XMin());
+      EXPECT_LE(r.XMax(), outer.XMax());
+      EXPECT_GE(r.YMin(), outer.YMin());
+      EXPECT_LE(r.YMax(), outer.YMax());
+    }
+    EXPECT_LE(pictures[0].XMax(), words[0].XMin()) << "the words run over the picture";
+  }
 }
 
 TEST_F(GameSceneTest, TheScreenGraphHasEveryTrigger) {

@@ -63,6 +63,11 @@ struct WindowTest : ::testing::Test {
       if (e["event"] == "screen") screens.push_back(e["name"]);
     return screens;
   }
+  std::string PrefsString(const std::string& key) const {
+    const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"), nullptr, false);
+    if (!prefs.is_object() || !prefs["values"].contains(key)) return {};
+    return prefs["values"][key]["string"].get<std::string>();
+  }
   int PrefsInt(const std::string& key) const {
     const nlohmann::json prefs = nlohmann::json::parse(ReadText(dir / "prefs.json"), nullptr, false);
     if (!prefs.is_object() || !prefs["values"].contains(key)) return -1;
@@ -97,6 +102,57 @@ TEST_F(WindowTest, TheTitleIsDrawnWithItsStartButtonWhereTheLayoutPutsIt) {
       << "the start button does not stand out from the ground beside it";
   // The tap on its place began the race.
   EXPECT_THAT(Screens(), ::testing::ElementsAre("AppStart", "Title", "InGame"));
+  // The app's opening view looks along the start line from beside the track: between the game's
+  // name and the horizon it is sky from edge to edge, with nothing standing up into it.
+  const Picture appStart = ReadPng(Shot("appstart"));
+  ASSERT_FALSE(appStart.Empty());
+  for (int strip = 0; strip < 10; ++strip) {
+    const Picture::Mean sky = appStart.MeanOf(strip * 0.1, 0.32, strip * 0.1 + 0.1, 0.48);
+    EXPECT_GT(sky.b - sky.r, 40.0) << "something that is not sky in strip " << strip << " of the opening view";
+  }
+}
+
+// The settings popup's three switches (vibration, sound, master volume): each tap turns its
+// switch off and greys its button, the file keeps all three, and the next run opens with them
+// off and grey; tapped again they are on and blue.
+TEST_F(WindowTest, TheSettingsSwitchesTurnOffGreyAndAreKeptForTheNextRun) {
+  ASSERT_TRUE(display.Ok());
+  // The switches in a row across the popup's middle; the popup opens from the gear at the top
+  // right and closes by its red button.
+  constexpr const char* kOpen = "0.5 tap 0.5 0.5\n+1.5 expect Title\n+0 tap 0.893 0.146\n+1 shot @/before.png\n";
+  constexpr const char* kTapAll = "+0 tap 0.25 0.479\n+0.5 tap 0.5 0.479\n+0.5 tap 0.75 0.479\n+1 shot @/after.png\n";
+  constexpr const char* kClose = "+0 tap 0.852 0.329\n+1 close\n";
+  struct Switch {
+    const char* name;
+    double x;
+  };
+  const Switch switches[] = {{"vibration", 0.25}, {"sound", 0.5}, {"master volume", 0.75}};
+  // The button's own colour, on its rim left of the white picture in its middle.
+  const auto blueness = [](const Picture& shot, double x) {
+    const Picture::Mean rim = shot.MeanOf(x - 0.074, 0.472, x - 0.06, 0.486);
+    return rim.b - rim.r;
+  };
+  struct Run {
+    const char* name;
+    bool onBefore;
+  };
+  for (const Run run : {Run{"first run", true}, Run{"next run", false}}) {
+    SCOPED_TRACE(run.name);
+    const GameRun game = Play(std::string(kOpen) + kTapAll + kClose);
+    ASSERT_EQ(game.status, 0) << game.output;
+    const Picture before = ReadPng(Shot("before")), after = ReadPng(Shot("after"));
+    ASSERT_FALSE(after.Empty());
+    for (const Switch& s : switches) {
+      SCOPED_TRACE(s.name);
+      EXPECT_GT(run.onBefore ? blueness(before, s.x) : blueness(after, s.x), 120.0) << "an on switch is blue";
+      EXPECT_LT(run.onBefore ? blueness(after, s.x) : blueness(before, s.x), 60.0) << "an off switch is grey";
+    }
+    const int on = run.onBefore ? 0 : 1;
+    EXPECT_EQ(PrefsInt("VibrationState"), on);
+    EXPECT_EQ(PrefsInt("SoundState"), on);
+    EXPECT_THAT(PrefsString("VolumeControl.MasterVolume"),
+                HasSubstr(run.onBefore ? "\"isMuted\":true" : "\"isMuted\":false"));
+  }
 }
 
 TEST_F(WindowTest, TheRacersMoveAndAKeyMorphsThePlayer) {

@@ -188,6 +188,30 @@ TEST_F(WidgetTest, SliderNormalizedValueAndFill) {
   EXPECT_EQ(slider->NormalizedValue(), 0.0f) << "an empty range";
 }
 
+// A fill is made stretched over its slider and handed to it after the slider: a bar whose value
+// stays at its start (0, an empty level bar) must still show empty, from its first frame or from
+// the moment a hidden one is shown, not full until its value first moves.
+TEST_F(WidgetTest, ASliderShowsItsValueFromItsFirstFrameAndWhenShown) {
+  struct Case {
+    const char* name;
+    bool hiddenFirst;
+  };
+  for (const Case c : {Case{"shown from the start", false}, Case{"hidden, then shown", true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* panel = Widget("Panel", {540, 960});
+    if (c.hiddenFirst) panel->SetActive(false);
+    GameObject* go = Widget("Bar", {200, 20}, panel);
+    auto* slider = go->AddComponent<Slider>();
+    auto& fill = RectTransform::Ensure(*Widget("Fill", {0, 0}, go));
+    fill.StretchToParent();
+    slider->fillRect = &fill;
+    engine.Step(0.02f);
+    if (c.hiddenFirst) panel->SetActive(true);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.0f);
+    EXPECT_FLOAT_EQ(fill.WorldRect().width, 0.0f);
+  }
+}
+
 TEST_F(WidgetTest, DraggingSetsTheValueFromThePointerOnlyWhenInteractable) {
   auto* slider = Widget("Slider")->AddComponent<Slider>();
   auto& input = engine.Get<UIInput>();
