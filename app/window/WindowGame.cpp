@@ -29,8 +29,8 @@
 #include "engine/platform/sdl/PlatformHaptics.h"
 #include "engine/platform/sdl/SdlMixerBackend.h"
 #include "engine/platform/sdl/Window.h"
-#include "window/AllocationCounter.h"
 #include "engine/render/Renderer.h"
+#include "window/AllocationCounter.h"
 
 namespace Korvane {
 
