@@ -28,24 +28,26 @@ PausePanel BuildPausePanel(engine::Scene& scene, const UiRoot& root) {
   auto* closePanel = panel->AddComponent<engine::Button>();
   closePanel->onClick.AddListener(resume);
   ui->Pause_ClosePanelBtn = closePanel;
-  engine::GameObject* frame = Widget(scene, "Pause_Frame", panel, kMiddle, {0, 0}, {420, 520});
+  engine::GameObject* frame = Widget(scene, "Pause_Frame", panel, kMiddle, {0, 0}, {420, 560});
   frame->AddComponent<engine::Image>()->sprite = "Popup_Frame";
   AddText(scene, "Pause_Title", frame, kTop, {0, -66}, {300, 70}, "PAUSE", 44)->fontStyle = engine::FontStyle::Bold;
   auto* close = AddButton(scene, "Pause_CloseBtn", frame, kTop, {180, -26}, {96, 96}, "Icon_Close");
   close->onClick.AddListener(resume);
   ui->Pause_CloseBtn = close;
   auto* resumeButton =
-      AddButton(scene, "Pause_ContinueBtn", frame, kMiddle, {0, 50}, {300, 96}, "Button_Gold", "CONTINUE");
+      AddButton(scene, "Pause_ContinueBtn", frame, kMiddle, {0, 84}, {300, 96}, "Button_Gold", "CONTINUE");
   resumeButton->onClick.AddListener(resume);
   ui->Pause_ContinueBtn = resumeButton;
-  pause.home = AddButton(scene, "Pause_HomeBtn", frame, kMiddle, {0, -62}, {300, 96}, "Button_Blue", "HOME");
+  pause.home = AddButton(scene, "Pause_HomeBtn", frame, kMiddle, {0, -28}, {300, 96}, "Button_Blue", "HOME");
   pause.home->onClick.AddListener([showPause, onHome = root.OnUI(&UIManager::OnClickPause_Home)] {
     onHome();
     showPause(false);
   });
   ui->Pause_HomeBtn = pause.home;
-  pause.vibrate = AddButton(scene, "Pause_VibrateBtn", frame, kBottom, {-80, 72}, {96, 96}, "");
-  pause.sound = AddButton(scene, "Pause_SoundBtn", frame, kBottom, {80, 72}, {96, 96}, "");
+  pause.vibrate = AddButton(scene, "Pause_VibrateBtn", frame, kBottom, {-80, 126}, {96, 96}, "");
+  pause.sound = AddButton(scene, "Pause_SoundBtn", frame, kBottom, {80, 126}, {96, 96}, "");
+  AddSwitchLabel(scene, "Pause_Vibrate", frame, kBottom, {-80, 56}, "VIBRATION", "진동");
+  AddSwitchLabel(scene, "Pause_Sound", frame, kBottom, {80, 56}, "SOUND", "소리");
   ui->Pause_VibrateImage = pause.vibrate->GetGameObject().GetComponent<engine::Image>();
   ui->Pause_SoundIcon = pause.sound->GetGameObject().GetComponent<engine::Image>();
   panel->SetActive(false);

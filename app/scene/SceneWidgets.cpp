@@ -78,6 +78,13 @@ engine::Text* AddFittedText(engine::Scene& scene, const std::string& name, GameO
   return label;
 }
 
+void AddSwitchLabel(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                    const char* english, const char* korean) {
+  AddFittedText(scene, name + " Label", parent, anchor, position, {130, 30}, english, 22)->fontStyle =
+      engine::FontStyle::Bold;
+  AddFittedText(scene, name + " Label Korean", parent, anchor, {position.x, position.y - 30}, {130, 28}, korean, 20);
+}
+
 void AddTextShadow(engine::Text& text) {
   auto* shadow = text.GetGameObject().AddComponent<engine::Shadow>();
   shadow->effectColor = Color{0.0f, 0.0f, 0.0f, 0.35f};

@@ -57,6 +57,11 @@ engine::Text* AddFittedText(engine::Scene& scene, const std::string& name, engin
                             engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string text,
                             int fontSize = 28);
 
+// What a switch is for, in both of the game's languages, in two lines under it: the English
+// line's centre at position.
+void AddSwitchLabel(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
+                    engine::Vector2 position, const char* english, const char* korean);
+
 // A soft dark copy under a label: white text stays readable over a bright button or the world.
 void AddTextShadow(engine::Text& text);
 

@@ -12,18 +12,6 @@
 
 namespace Korvane::parts {
 
-namespace {
-
-// What a switch is for, in both of the game's languages, under it.
-void AddSwitchLabel(engine::Scene& scene, engine::GameObject* frame, const std::string& name, float x,
-                    const char* english, const char* korean) {
-  AddFittedText(scene, name + " Label", frame, kMiddle, {x, -62}, {130, 30}, english, 22)->fontStyle =
-      engine::FontStyle::Bold;
-  AddFittedText(scene, name + " Label Korean", frame, kMiddle, {x, -92}, {130, 28}, korean, 20);
-}
-
-}  // namespace
-
 SettingsPopup BuildSettingsPopup(engine::Scene& scene, const UiRoot& root) {
   UIManager* ui = root.ui;
   SettingsPopup popup;
@@ -51,9 +39,9 @@ SettingsPopup BuildSettingsPopup(engine::Scene& scene, const UiRoot& root) {
   master->VolumeIamge = "Icon_Volume";
   master->MuteIamge = "Icon_Mute";
   master->toggleImage = masterImage;
-  AddSwitchLabel(scene, frame, "Setting_Vibrate", -kGap, "VIBRATION", "진동");
-  AddSwitchLabel(scene, frame, "Setting_Sound", 0, "SOUND", "소리");
-  AddSwitchLabel(scene, frame, "Setting_Master", kGap, "VOLUME", "전체 음량");
+  AddSwitchLabel(scene, "Setting_Vibrate", frame, kMiddle, {-kGap, -62}, "VIBRATION", "진동");
+  AddSwitchLabel(scene, "Setting_Sound", frame, kMiddle, {0, -62}, "SOUND", "소리");
+  AddSwitchLabel(scene, "Setting_Master", frame, kMiddle, {kGap, -62}, "VOLUME", "전체 음량");
   panel->SetActive(false);
   return popup;
 }

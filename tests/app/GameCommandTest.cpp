@@ -30,7 +30,7 @@ Result RunGame(const std::string& args) {
 TEST(GameCommand, LoadsTheShippedTablesAndSummarisesThem) {
   const Result r = RunGame("--summary");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("stages:           30 (tracks of 6 to 25 segments)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("stages:           30 (tracks of 7 to 25 segments)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("booster levels:   20"), std::string::npos) << r.out;
 }
 

@@ -74,7 +74,7 @@ TEST(SegmentCrossing, AStageWithoutAFormForOneOfItsSegmentsIsReportedOnItsLine) 
        "\"boxes\": [\n    {\"name\": \"Warn\", \"size\": [12, 30, 2], \"position\": [0, 15, 7], \"collider\": \"trigger\", "
        "\"tag\": \"Obstacle_DontDestroy\"},\n",
        "tables/Table_Map_Wave.tsv:3: WAVE 1: only the helicopter gets over the wall of entries 1 (ROAD), 2 (ROAD), 3 (ROAD), "
-       "and no button offers HELICOPTER (7): the stage offers CAR, BIKE, HUMAN"},
+       "4 (ROAD), and no button offers HELICOPTER (7): the stage offers CAR, BIKE, HUMAN"},
       {"segments/09_WALL_UP.json", "\"tag\": \"Altitude\"", "\"tag\": \"Altitud\"",
        "segments/09_WALL_UP.json:7: boxes[1].tag: \"Altitud\" is not a tag the racers know"},
   };

@@ -114,7 +114,7 @@ TEST_F(WindowTest, TheTitleIsDrawnWithItsStartButtonWhereTheLayoutPutsIt) {
 
 // The settings popup's three switches (vibration, sound, master volume): each tap turns its
 // switch off and greys its button, the file keeps all three, and the next run opens with them
-// off and grey; tapped again they are on and blue.
+// off and grey; tapped again they are on and blue. Their names show in Korean as well as English.
 TEST_F(WindowTest, TheSettingsSwitchesTurnOffGreyAndAreKeptForTheNextRun) {
   ASSERT_TRUE(display.Ok());
   // The switches in a row across the popup's middle; the popup opens from the gear at the top
@@ -146,6 +146,14 @@ TEST_F(WindowTest, TheSettingsSwitchesTurnOffGreyAndAreKeptForTheNextRun) {
       SCOPED_TRACE(s.name);
       EXPECT_GT(run.onBefore ? blueness(before, s.x) : blueness(after, s.x), 120.0) << "an on switch is blue";
       EXPECT_LT(run.onBefore ? blueness(after, s.x) : blueness(before, s.x), 60.0) << "an off switch is grey";
+    }
+    // Each switch's name in Korean, the line under the English one, is drawn: its place is
+    // darker than the bare panel below it.
+    for (const Switch& s : switches) {
+      SCOPED_TRACE(s.name);
+      const double korean = before.MeanOf(s.x - 0.03, 0.583, s.x + 0.03, 0.608).Brightness();
+      const double bare = before.MeanOf(s.x - 0.03, 0.64, s.x + 0.03, 0.665).Brightness();
+      EXPECT_LT(korean, bare - 15.0) << "no Korean letters under the switch";
     }
     const int on = run.onBefore ? 0 : 1;
     EXPECT_EQ(PrefsInt("VibrationState"), on);
