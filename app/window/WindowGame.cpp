@@ -208,13 +208,14 @@ int RunWindowGame(const WindowGameOptions& options) {
   std::unique_ptr<engine::AudioBackend> soundOut = std::make_unique<engine::SdlMixerBackend>();
   std::unique_ptr<engine::HapticsBackend> vibration = engine::MakePlatformHaptics();
   startup.Mark("sound out and vibration");
-  // The UI's icons are painted on a worker of their own from now on.
-  std::shared_future<engine::UiArt> uiIcons = engine::Renderer::PaintUiIcons();
-
-  // Opening the window is mostly the GL driver being loaded, on one core: on another the game is
-  // made meanwhile, its data read, its sounds synthesised, its scene built. None of that touches
-  // the window; the game is handed to this thread whole once it is made. It is built for the
-  // window's size asked for, and resized if the window opens at another.
+  // Opening the window is mostly the GL driver being loaded, on one core: on another the UI's
+  // icons are painted and the game is made meanwhile, its data read, its sounds synthesised, its
+  // scene built. None of that touches the window; the game is handed to this thread whole once
+  // it is made. It is built for the window's size asked for, and resized if the window opens at
+  // another. One worker does it all in turn: more threads beside the window's would take time
+  // from it on two cores, and the worker is done well before the window is open.
+  std::promise<engine::UiArt> paintedIcons;
+  std::shared_future<engine::UiArt> uiIcons = paintedIcons.get_future().share();
   EventLog events;
   const engine::Vector2 askedSize(static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height));
   struct MadeGame {
@@ -223,8 +224,11 @@ int RunWindowGame(const WindowGameOptions& options) {
     StartupTimes times;
   };
   std::future<MadeGame> made =
-      std::async(std::launch::async, [&, soundOut = std::move(soundOut), vibration = std::move(vibration)]() mutable {
+      std::async(std::launch::async, [&, soundOut = std::move(soundOut), vibration = std::move(vibration),
+                                      paintedIcons = std::move(paintedIcons)]() mutable {
         MadeGame game{.times = StartupTimes()};
+        paintedIcons.set_value(engine::UiArt::PaintIcons());
+        game.times.Mark("icons");
         GameSceneAssets assets = GameSceneAssets::Load(options.assetsDir);
         game.times.Mark("game data");
         game.session = std::make_unique<GameSession>(SessionOptions{.assetsDir = options.assetsDir,
