@@ -21,6 +21,7 @@
 #include "StartupTimes.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundManager.h"
+#include "race/GameManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -88,6 +89,28 @@ struct FrameStats {
 };
 
 using engine::Log;
+
+// Readies for the device, off a race, the sounds a race plays, so that none is converted at its
+// first play in the middle of one: the short sounds, one a call, then the loops of the stage's
+// three forms and the booster's (a look-up once they are made). The other loops (six forms',
+// the music's) are left to their first play: their converted samples would hold about 5 MB for
+// nothing.
+void ReadyNextSounds(engine::AudioBackend& device, std::size_t& nextShort) {
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  const std::vector<engine::AudioClipPtr>& clips = sounds->ResourceSounds;
+  for (; nextShort < clips.size(); ++nextShort)
+    if (!SoundBank::IsLoop(static_cast<SoundType>(nextShort))) {
+      device.Prepare(clips[nextShort++]);
+      return;
+    }
+  GameManager* game = GameManager::Instance();
+  if (!game) return;
+  const Table_Map_Wave& stage = game->CurrentWaveData();
+  for (const int form : {stage.SELECTED_TYPE_LEFT, stage.SELECTED_TYPE_CENTER, stage.SELECTED_TYPE_RIGHT})
+    if (form >= 0 && static_cast<std::size_t>(form) < clips.size()) device.Prepare(clips[static_cast<std::size_t>(form)]);
+  if (const engine::AudioSource* booster = sounds->Booster_Audio.Get()) device.Prepare(booster->Clip());
+}
 
 // Runs the script's commands as their game time comes.
 class ScriptPlayer {
@@ -354,16 +377,8 @@ int RunWindowGame(const WindowGameOptions& options) {
         window->Swap();
         const auto frameEnd = Clock::now();
         lastDraw = frameStart;
-        // After the first frame each drawing readies one of the game's short sounds for the
-        // device, so that none is converted at its first play in the middle of a race. The loops
-        // (the nine forms', the music's) are long, and a race plays a few of them: they are
-        // converted when first played, as their memory would otherwise be held for nothing.
-        if (const SoundManager* sounds = SoundManager::Instance();
-            drewFirst && sounds && preparedSounds < sounds->ResourceSounds.size()) {
-          if (!SoundBank::IsLoop(static_cast<SoundType>(preparedSounds)))
-            engine.Get<engine::AudioMixer>().Backend().Prepare(sounds->ResourceSounds[preparedSounds]);
-          ++preparedSounds;
-        }
+        if (drewFirst && session.Screen() != "InGame")
+          ReadyNextSounds(engine.Get<engine::AudioMixer>().Backend(), preparedSounds);
         if (!drewFirst) {
           startup.Mark("first frame");
           Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),
