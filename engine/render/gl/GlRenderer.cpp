@@ -609,8 +609,4 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
   return std::make_unique<GlRenderer>(kept, std::move(programs), std::move(ui));
 }
 
-std::shared_future<UiArt> Renderer::PaintUiIcons() {
-  return std::async(std::launch::async, [] { return UiArt::PaintIcons(); }).share();
-}
-
 }  // namespace engine
