@@ -30,9 +30,10 @@ struct SessionOptions {
   EventLog* events = nullptr;
 };
 
-// The game as a player has it, in game frames of kGameFrame (or steps of real time): the engine, the full scene with the
-// ad overlay and the key hints, the controls, and the app's life cycle. A window drives it with
-// the events of its platform; a replay with the events of a file; both give the same race.
+// The game as a player has it, in game frames of kGameFrame (or steps of real time): the engine,
+// the full scene with the ad overlay and the key hints, the controls, and the app's life cycle. A
+// window drives it with the events of its platform; a replay with the events of a file; both give
+// the same race.
 class GameSession {
  public:
   // Makes the engine; the caller plugs in the audio and vibration backends before Build.

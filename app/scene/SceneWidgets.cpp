@@ -78,11 +78,19 @@ engine::Text* AddFittedText(engine::Scene& scene, const std::string& name, GameO
   return label;
 }
 
+void AddTwoLanguageLabel(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor,
+                         Vector2 position, const char* english, const char* korean, TwoLanguageLines lines) {
+  const auto height = [](int size) { return static_cast<float>(size) * 1.4f; };
+  AddFittedText(scene, name + " Label", parent, anchor, position, {lines.width, height(lines.englishSize)}, english,
+                lines.englishSize)
+      ->fontStyle = engine::FontStyle::Bold;
+  AddFittedText(scene, name + " Label Korean", parent, anchor, {position.x, position.y - lines.lineGap},
+                {lines.width, height(lines.koreanSize)}, korean, lines.koreanSize);
+}
+
 void AddSwitchLabel(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
                     const char* english, const char* korean) {
-  AddFittedText(scene, name + " Label", parent, anchor, position, {130, 30}, english, 22)->fontStyle =
-      engine::FontStyle::Bold;
-  AddFittedText(scene, name + " Label Korean", parent, anchor, {position.x, position.y - 30}, {130, 28}, korean, 20);
+  AddTwoLanguageLabel(scene, name, parent, anchor, position, english, korean);
 }
 
 void AddTextShadow(engine::Text& text) {

@@ -57,8 +57,19 @@ engine::Text* AddFittedText(engine::Scene& scene, const std::string& name, engin
                             engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, std::string text,
                             int fontSize = 28);
 
-// What a switch is for, in both of the game's languages, in two lines under it: the English
-// line's centre at position.
+// A name in both of the game's languages, in two lines: the English one bold, its centre at
+// position, the Korean one under it; each shrinks to fit the width.
+struct TwoLanguageLines {
+  float width = 130.0f;
+  float lineGap = 30.0f;  // between the lines' centres
+  int englishSize = 22;
+  int koreanSize = 20;
+};
+void AddTwoLanguageLabel(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                         engine::Vector2 anchor, engine::Vector2 position, const char* english, const char* korean,
+                         TwoLanguageLines lines = {});
+
+// What a switch is for, in two lines under it (as above).
 void AddSwitchLabel(engine::Scene& scene, const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
                     engine::Vector2 position, const char* english, const char* korean);
 

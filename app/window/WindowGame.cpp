@@ -19,6 +19,9 @@
 #include "InputScript.h"
 #include "Replay.h"
 #include "StartupTimes.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundManager.h"
+#include "race/GameManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -27,8 +30,8 @@
 #include "engine/platform/sdl/PlatformHaptics.h"
 #include "engine/platform/sdl/SdlMixerBackend.h"
 #include "engine/platform/sdl/Window.h"
-#include "window/AllocationCounter.h"
 #include "engine/render/Renderer.h"
+#include "window/AllocationCounter.h"
 
 namespace Korvane {
 
@@ -86,6 +89,28 @@ struct FrameStats {
 };
 
 using engine::Log;
+
+// Readies for the device, off a race, the sounds a race plays, so that none is converted at its
+// first play in the middle of one: the short sounds, one a call, then the loops of the stage's
+// three forms and the booster's (a look-up once they are made). The other loops (six forms',
+// the music's) are left to their first play: their converted samples would hold about 5 MB for
+// nothing.
+void ReadyNextSounds(engine::AudioBackend& device, std::size_t& nextShort) {
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  const std::vector<engine::AudioClipPtr>& clips = sounds->ResourceSounds;
+  for (; nextShort < clips.size(); ++nextShort)
+    if (!SoundBank::IsLoop(static_cast<SoundType>(nextShort))) {
+      device.Prepare(clips[nextShort++]);
+      return;
+    }
+  GameManager* game = GameManager::Instance();
+  if (!game) return;
+  const Table_Map_Wave& stage = game->CurrentWaveData();
+  for (const int form : {stage.SELECTED_TYPE_LEFT, stage.SELECTED_TYPE_CENTER, stage.SELECTED_TYPE_RIGHT})
+    if (form >= 0 && static_cast<std::size_t>(form) < clips.size()) device.Prepare(clips[static_cast<std::size_t>(form)]);
+  if (const engine::AudioSource* booster = sounds->Booster_Audio.Get()) device.Prepare(booster->Clip());
+}
 
 // Runs the script's commands as their game time comes.
 class ScriptPlayer {
@@ -206,13 +231,14 @@ int RunWindowGame(const WindowGameOptions& options) {
   std::unique_ptr<engine::AudioBackend> soundOut = std::make_unique<engine::SdlMixerBackend>();
   std::unique_ptr<engine::HapticsBackend> vibration = engine::MakePlatformHaptics();
   startup.Mark("sound out and vibration");
-  // The UI's icons are painted on a worker of their own from now on.
-  std::shared_future<engine::UiArt> uiIcons = engine::Renderer::PaintUiIcons();
-
-  // Opening the window is mostly the GL driver being loaded, on one core: on another the game is
-  // made meanwhile, its data read, its sounds synthesised, its scene built. None of that touches
-  // the window; the game is handed to this thread whole once it is made. It is built for the
-  // window's size asked for, and resized if the window opens at another.
+  // Opening the window is mostly the GL driver being loaded, on one core: on another the UI's
+  // icons are painted and the game is made meanwhile, its data read, its sounds synthesised, its
+  // scene built. None of that touches the window; the game is handed to this thread whole once
+  // it is made. It is built for the window's size asked for, and resized if the window opens at
+  // another. One worker does it all in turn: more threads beside the window's would take time
+  // from it on two cores, and the worker is done well before the window is open.
+  std::promise<engine::UiArt> paintedIcons;
+  std::shared_future<engine::UiArt> uiIcons = paintedIcons.get_future().share();
   EventLog events;
   const engine::Vector2 askedSize(static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height));
   struct MadeGame {
@@ -221,8 +247,11 @@ int RunWindowGame(const WindowGameOptions& options) {
     StartupTimes times;
   };
   std::future<MadeGame> made =
-      std::async(std::launch::async, [&, soundOut = std::move(soundOut), vibration = std::move(vibration)]() mutable {
+      std::async(std::launch::async, [&, soundOut = std::move(soundOut), vibration = std::move(vibration),
+                                      paintedIcons = std::move(paintedIcons)]() mutable {
         MadeGame game{.times = StartupTimes()};
+        paintedIcons.set_value(engine::UiArt::PaintIcons());
+        game.times.Mark("icons");
         GameSceneAssets assets = GameSceneAssets::Load(options.assetsDir);
         game.times.Mark("game data");
         game.session = std::make_unique<GameSession>(SessionOptions{.assetsDir = options.assetsDir,
@@ -292,6 +321,7 @@ int RunWindowGame(const WindowGameOptions& options) {
     // Real time for a player's own run; fixed game frames for what must give the same race again.
     FramePacer pacer(script || replay || options.recordFile, window->HasVsync());
     bool drewFirst = false;
+    std::size_t preparedSounds = 0;
     Clock::time_point lastDraw{};
     while (running) {
       const auto frameStart = Clock::now();
@@ -347,6 +377,8 @@ int RunWindowGame(const WindowGameOptions& options) {
         window->Swap();
         const auto frameEnd = Clock::now();
         lastDraw = frameStart;
+        if (drewFirst && session.Screen() != "InGame")
+          ReadyNextSounds(engine.Get<engine::AudioMixer>().Backend(), preparedSounds);
         if (!drewFirst) {
           startup.Mark("first frame");
           Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),

@@ -35,6 +35,9 @@ class AudioBackend {
   virtual void MasterChanged(float volume, bool muted) = 0;
   // The voice's source is gone: stop it and forget it.
   virtual void Release(VoiceId voice) = 0;
+  // Readies clip for playing at its own pitch (a device converts it to its format), so that its
+  // first play, in the middle of a race, costs no conversion. Playing works without it.
+  virtual void Prepare(const AudioClipPtr& /*clip*/) {}
 };
 
 }  // namespace engine

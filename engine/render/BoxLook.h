@@ -70,12 +70,15 @@ class BoxMesh : public Component {
 };
 
 // The sun: parallel light shining along its object's Forward(), with the ambient light that
-// fills the shadowed sides. The renderer uses the first active one; without one it has its own.
+// fills the shadowed sides and the sky's fill, which comes level from the side opposite the
+// sun onto the faces turned away from it (a camera looking back towards the sun sees them).
+// The renderer uses the first active one; without one it has its own.
 class Light : public Component {
  public:
   engine::Color Color = engine::Color::FromBytes(0xFF, 0xF4, 0xE0);
   float Intensity = 1.0f;
   engine::Color Ambient = engine::Color(0.36f, 0.42f, 0.45f, 1.0f);
+  engine::Color Fill = engine::Color(0.50f, 0.46f, 0.40f, 1.0f);
 
  protected:
   void Awake() override;

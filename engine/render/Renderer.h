@@ -15,8 +15,9 @@ struct RendererOptions {
   bool gles = false;
   // The game's assets folder (fonts, the UI manifest, models).
   std::filesystem::path assetsDir;
-  // The UI's icons, being painted already (PaintUiIcons): started before the GL context is
-  // made, they are painted while the window opens. Without them, Create has them painted.
+  // The UI's icons, being painted already (UiArt::PaintIcons on a worker): started before the
+  // GL context is made, they are painted while the window opens. Without them, Create has them
+  // painted.
   std::shared_future<UiArt> uiIcons;
 };
 
@@ -29,8 +30,6 @@ class Renderer {
   // Returns nullptr, having logged why at error level, when the renderer cannot be set up
   // (a shader that does not compile, a context too old).
   static std::unique_ptr<Renderer> Create(const RendererOptions& options);
-  // Paints the UI's icons on a worker thread; needs no GL.
-  static std::shared_future<UiArt> PaintUiIcons();
   virtual ~Renderer() = default;
 
   // One frame of the engine's scene into a drawable of drawableW x drawableH pixels.

@@ -56,9 +56,10 @@ void SimulatedAnalytics::SetDebugLogging(bool enabled) {
 void SimulatedAnalytics::Send(SentEvent event) {
   // Every event is logged (it goes nowhere else); the SDK's own chatter only with debug logging.
   // One string for the line (a race's start sends one: it should cost few allocations).
-  engine::Log::Info(fmt::format("Analytics (simulated): {} {}{}{}{}{}", event.kind, event.name, event.detail.empty() ? "" : " ", event.detail,
-                   event.score ? fmt::format(" score {}", *event.score) : std::string(),
-                   initialized_ ? "" : " (kept until initialised)"));
+  engine::Log::Info(fmt::format("Analytics (simulated): {} {}{}{}{}{}", event.kind, event.name,
+                                event.detail.empty() ? "" : " ", event.detail,
+                                event.score ? fmt::format(" score {}", *event.score) : std::string(),
+                                initialized_ ? "" : " (kept until initialised)"));
   if (debug_) Info(fmt::format("debug: {} events sent in this run", record_->events.size() + 1));
   record_->Add(std::move(event));
 }

@@ -184,6 +184,66 @@ TEST_F(GameSceneTest, AButtonsPictureAndWordsSitInsideItSideBySide) {
   }
 }
 
+// Each of the title's two level bars is named on its left in English and Korean and shows its
+// own level in numbers on its right, inside the panel, and the numbers follow the levels.
+TEST_F(GameSceneTest, EachLevelBarIsNamedBesideItAndShowsItsOwnLevel) {
+  auto& input = engine->Get<engine::UIInput>();
+  Steps(10);
+  ASSERT_TRUE(input.Tap(*refs.appStartButton));
+  Steps(5);
+  GameManager& game = *GameManager::Instance();
+  UIManager& ui = *engine->GetScene().FindObjectOfType<UIManager>();
+  struct Row {
+    const char* bar;
+    const char* english;
+    const char* korean;
+  };
+  const Row rows[] = {{"Slider_Booster", "BOOSTER", "부스터"}, {"Slider_Transform", "COOL TIME", "쿨타임"}};
+  const auto rectOf = [&](const std::string& name) {
+    engine::GameObject* object = engine->GetScene().Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    return object ? engine::RectTransform::Ensure(*object).WorldRect() : engine::Rect{};
+  };
+  const auto textOf = [&](const std::string& name) {
+    engine::GameObject* object = engine->GetScene().Find(name);
+    const engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string("(no text)");
+  };
+  const engine::Rect panel = rectOf("AbilityPanel");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bar);
+    const std::string bar = row.bar;
+    EXPECT_EQ(textOf(bar + " Label"), row.english);
+    EXPECT_EQ(textOf(bar + " Label Korean"), row.korean);
+    const engine::Rect track = rectOf(bar), name = rectOf(bar + " Label"), korean = rectOf(bar + " Label Korean"),
+                       number = rectOf(bar + " Number");
+    for (const engine::Rect& r : {name, korean}) {
+      EXPECT_LE(r.XMax(), track.XMin()) << "the name runs into its bar";
+      EXPECT_GE(r.XMin(), panel.XMin());
+    }
+    // The two lines of the name stand either side of the bar's height, the number level with it.
+    EXPECT_GE(name.YMax(), track.YMax());
+    EXPECT_LE(korean.YMin(), track.YMin());
+    EXPECT_GE(number.XMin(), track.XMax()) << "the number runs into its bar";
+    EXPECT_LE(number.XMax(), panel.XMax());
+    EXPECT_LT(number.YMin(), track.YMax());
+    EXPECT_GT(number.YMax(), track.YMin());
+    EXPECT_EQ(textOf(bar + " Number"), "Lv 1");
+  }
+  // Both bars' rows apart: the booster's name ends above the cool-time's.
+  EXPECT_GE(rectOf("Slider_Booster Label Korean").YMin(), rectOf("Slider_Transform Label").YMax());
+  // A level bought, the other at its last: each number shows its own.
+  game.Player_BoosterLevel = 3;
+  game.Player_CoolTime_Level = ui.GetAbilityState(AbilityType::COOL_TIME).levels;
+  Steps(1);
+  EXPECT_EQ(textOf("Slider_Booster Number"), "Lv 3");
+  EXPECT_EQ(textOf("Slider_Transform Number"), "MAX");
+  game.Player_CoolTime_Level = 2;
+  Steps(1);
+  EXPECT_EQ(textOf("Slider_Transform Number"), "Lv 2");
+  EXPECT_TRUE(log.Errors().empty()) << FirstError();
+}
+
 TEST_F(GameSceneTest, TheScreenGraphHasEveryTrigger) {
   Steps(1);
   // AppStart -> Title -> InGame -> Result -> Title -> InGame -> Title.

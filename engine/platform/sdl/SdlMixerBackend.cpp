@@ -252,6 +252,12 @@ void SdlMixerBackend::Stop(VoiceId voice) {
   v.oneShots.clear();
 }
 
+void SdlMixerBackend::Prepare(const AudioClipPtr& clip) {
+  if (impl_->open && clip) impl_->ChunkFor(clip, 1.0f);
+}
+
+std::size_t SdlMixerBackend::ConvertedClips() const { return impl_->converted.size(); }
+
 void SdlMixerBackend::PlayOneShot(VoiceId voice, const AudioClipPtr& clip, float volume, float volumeScale) {
   if (!impl_->open || !clip) return;
   Mix_Chunk* chunk = impl_->ChunkFor(clip, 1.0f);

@@ -37,6 +37,8 @@ class SdlMixerBackend final : public AudioBackend {
   bool IsVoiceSounding(VoiceId voice) const;
   // How many channels the device plays for the voice: its main clip and its one-shots.
   int SoundingChannels(VoiceId voice) const;
+  // How many clip and rate pairs are kept converted for the device.
+  std::size_t ConvertedClips() const;
 
   void Play(VoiceId voice, const AudioClipPtr& clip, float volume, float pitch, bool loop) override;
   void Pause(VoiceId voice) override;
@@ -46,6 +48,7 @@ class SdlMixerBackend final : public AudioBackend {
   void SetVolume(VoiceId voice, float volume) override;
   void MasterChanged(float volume, bool muted) override;
   void Release(VoiceId voice) override;
+  void Prepare(const AudioClipPtr& clip) override;
 
  private:
   struct Impl;

@@ -46,12 +46,16 @@ uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
+uniform vec3 uFillDirection;
+uniform vec3 uFill;
+uniform vec3 uHorizon;
+uniform vec3 uTop;
+uniform float uSkyRise;
 uniform vec2 uFogRange;
 out vec3 vColor;
 #ifdef SURFACE
 out vec3 vLit;
-out float vFog;
+out vec3 vHaze;
 out vec3 vAt;
 out vec3 vSize;
 #endif
@@ -61,17 +65,21 @@ void main() {
   // A box's faces stay perpendicular to its axes under rotation and scale, so the model's own
   // 3x3 carries each face normal to the right direction.
   vec3 n = normalize(mat3(model) * aNormal);
-  vec3 lit = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+  // The sky lights the faces turned away from the sun too (the result's camera looks at them).
+  vec3 lit = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0) + uFill * max(dot(n, uFillDirection), 0.0);
   float fog = clamp((distance(world.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  // The fog takes the colour of the sky behind the box, as the backdrop draws it: a far box
+  // above the horizon melts into the blue there, not into a pale outline of itself.
+  vec3 sky = mix(uHorizon, uTop, clamp(normalize(world.xyz - uEye).y * uSkyRise, 0.0, 1.0));
 #ifdef SURFACE
-  vLit = lit;
-  vFog = fog;
+  vLit = lit * (1.0 - fog);
+  vHaze = sky * fog;
   vColor = aColor.rgb;
   vSize = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
   // Metres across the box from its centre.
   vAt = aPosition * vSize;
 #else
-  vColor = mix(aColor.rgb * lit, uFogColor, fog);
+  vColor = mix(aColor.rgb * lit, sky, fog);
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -87,11 +95,10 @@ void main() { fragColor = vec4(vColor, 1.0); }
 constexpr const char* kWaterFragment = R"(
 in vec3 vColor;
 in vec3 vLit;
-in float vFog;
+in vec3 vHaze;
 in vec3 vAt;
 in vec3 vSize;
 uniform float uTime;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
   float t = uTime;
@@ -100,7 +107,7 @@ void main() {
   float bank = vSize.x * 0.5 - abs(vAt.x);
   float foam = 1.0 - smoothstep(0.2, 0.7 + 0.25 * sin(vAt.z * 1.3 + t * 2.0), bank);
   color = mix(color, vec3(0.96, 0.98, 1.0), foam * 0.8);
-  fragColor = vec4(mix(color * vLit, uFogColor, vFog), 1.0);
+  fragColor = vec4(color * vLit + vHaze, 1.0);
 }
 )";
 
@@ -108,10 +115,9 @@ void main() {
 constexpr const char* kCheckerFragment = R"(
 in vec3 vColor;
 in vec3 vLit;
-in float vFog;
+in vec3 vHaze;
 in vec3 vAt;
 in vec3 vSize;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
   // Twelve squares across the box's width (a lane's width in four), whatever its size.
@@ -119,7 +125,7 @@ void main() {
   float white = mod(cells.x + cells.y + cells.z, 2.0);
   // The box's own colour tints the white squares.
   vec3 color = vColor * mix(0.1, 1.0, white);
-  fragColor = vec4(mix(color * vLit, uFogColor, vFog), 1.0);
+  fragColor = vec4(color * vLit + vHaze, 1.0);
 }
 )";
 
@@ -137,6 +143,7 @@ uniform vec3 uFarGround;
 uniform vec3 uEye;
 uniform float uGroundY;
 uniform vec2 uFogRange;
+uniform float uSkyRise;
 uniform float uBands;
 out vec3 vColor;
 void main() {
@@ -145,7 +152,7 @@ void main() {
   vec4 farPoint = uInverseViewProjection * vec4(corner, 1.0, 1.0);
   vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
   if (ray.y >= -0.0005) {
-    vColor = mix(uHorizon, uTop, clamp(ray.y * 2.2, 0.0, 1.0));
+    vColor = mix(uHorizon, uTop, clamp(ray.y * uSkyRise, 0.0, 1.0));
   } else {
     float distance = (uGroundY - uEye.y) / ray.y;
     vec3 ground = mix(uGrass, uFarGround, clamp(distance / uFogRange.y, 0.0, 1.0));
@@ -221,6 +228,9 @@ std::vector<float> CubeVertices() {
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Color SkyTopColor() { return Color::FromBytes(0x4F, 0xB8, 0xEE); }
 Color HorizonColor() { return Color::FromBytes(0xCD, 0xEF, 0xFF); }
+// How fast the sky turns from the horizon's colour to the top's as a ray rises (its full blue
+// where the ray's upward part is 1 / kSkyRise): the backdrop and the fog share it.
+constexpr float kSkyRise = 2.2f;
 // The plain the track runs over: at the start's level, or a little below the camera.
 constexpr float kGroundLevel = -0.2f;
 constexpr float kGroundBelowEye = 3.0f;
@@ -391,22 +401,30 @@ void GlRenderer::SetLighting(const gl::Program& program, const Scene& scene, flo
   Vector3 sunDirection = glm::normalize(Vector3(0.35f, -0.8f, 0.45f));
   Color sunColor = Color::FromBytes(0xFF, 0xF4, 0xE0);
   Color ambient = Color(0.36f, 0.42f, 0.45f);
+  Color fill = Color(0.50f, 0.46f, 0.40f);
   for (const Light* light : scene.GetEngine().Get<SceneLooks>().Lights()) {
     if (!light->GetGameObject().ActiveInHierarchy()) continue;
     sunDirection = light->GetTransform().Forward();
     sunColor = Color(light->Color.r * light->Intensity, light->Color.g * light->Intensity,
                      light->Color.b * light->Intensity);
     ambient = light->Ambient;
+    fill = light->Fill;
     break;
   }
-  const Color horizon = HorizonColor();
+  // The fill comes level from the side opposite the sun (straight down a sun has no such side).
+  const Vector3 level(sunDirection.x, 0.0f, sunDirection.z);
+  const Vector3 fillDirection = glm::length(level) > 1e-4f ? glm::normalize(level) : Vector3(0.0f);
   glUseProgram(program.Id());
   glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &world_.ViewProjection()[0][0]);
   glUniform3fv(program.Uniform("uEye"), 1, &world_.Eye()[0]);
   glUniform3fv(program.Uniform("uSunDirection"), 1, &sunDirection[0]);
   glUniform3fv(program.Uniform("uSunColor"), 1, &Rgb(sunColor)[0]);
   glUniform3fv(program.Uniform("uAmbient"), 1, &Rgb(ambient)[0]);
-  glUniform3fv(program.Uniform("uFogColor"), 1, &Rgb(horizon)[0]);
+  glUniform3fv(program.Uniform("uFillDirection"), 1, &fillDirection[0]);
+  glUniform3fv(program.Uniform("uFill"), 1, &Rgb(fill)[0]);
+  glUniform3fv(program.Uniform("uHorizon"), 1, &Rgb(HorizonColor())[0]);
+  glUniform3fv(program.Uniform("uTop"), 1, &Rgb(SkyTopColor())[0]);
+  glUniform1f(program.Uniform("uSkyRise"), kSkyRise);
   glUniform2f(program.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
   if (const GLint time = program.Uniform("uTime"); time >= 0) glUniform1f(time, seconds);
 }
@@ -426,6 +444,7 @@ void GlRenderer::DrawSky(bool fromCamera) {
     glUniform3fv(program.Uniform("uEye"), 1, &world_.Eye()[0]);
     glUniform1f(program.Uniform("uGroundY"), std::min(kGroundLevel, world_.Eye().y - kGroundBelowEye));
     glUniform2f(program.Uniform("uFogRange"), WorldDrawList::kFogStart, world_.FogEnd());
+    glUniform1f(program.Uniform("uSkyRise"), kSkyRise);
   }
   glUniform3fv(program.Uniform("uTop"), 1, &Rgb(skyTop)[0]);
   glUniform3fv(program.Uniform("uHorizon"), 1, &Rgb(horizon)[0]);
@@ -588,10 +607,6 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
   RendererOptions kept = options;
   kept.uiIcons = {};  // the UI renderer's now, which lets the pictures go once they are in its atlas
   return std::make_unique<GlRenderer>(kept, std::move(programs), std::move(ui));
-}
-
-std::shared_future<UiArt> Renderer::PaintUiIcons() {
-  return std::async(std::launch::async, [] { return UiArt::PaintIcons(); }).share();
 }
 
 }  // namespace engine

@@ -60,6 +60,26 @@ TEST_F(SdlMixerBackendTest, OpensAndPlaysOnTheDummyDriver) {
   EXPECT_THAT(log.Lines(), IsEmpty());
 }
 
+// A clip prepared ahead is converted once: its plays (at its own pitch) convert nothing more.
+TEST_F(SdlMixerBackendTest, APreparedClipIsConvertedOnceAhead) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto& device = engine->Get<AudioMixer>().UseBackend(std::make_unique<SdlMixerBackend>());
+  ASSERT_TRUE(device.IsOpen());
+  const AudioClipPtr horn = Tone("horn", 0.25);
+  EXPECT_EQ(device.ConvertedClips(), 0u);
+  device.Prepare(horn);
+  device.Prepare(horn);
+  EXPECT_EQ(device.ConvertedClips(), 1u);
+  AudioSource* source = MakeSource("horn", horn);
+  source->Play();
+  source->PlayOneShot(horn);
+  EXPECT_TRUE(device.IsVoiceSounding(source->Voice()));
+  EXPECT_EQ(device.ConvertedClips(), 1u) << "played as prepared";
+  source->PlayOneShot(Tone("coin", 0.25));
+  EXPECT_EQ(device.ConvertedClips(), 2u) << "a clip not prepared is converted at its first play";
+  source->Stop();
+}
+
 TEST_F(SdlMixerBackendTest, WithoutAUsableDeviceLogsOneLineAndStaysSilent) {
   ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
   LogCapture log;

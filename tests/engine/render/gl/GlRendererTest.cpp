@@ -100,19 +100,54 @@ TEST_P(GlRendererTest, ABoxIsDrawnFromEverySide) {
   }
 }
 
-TEST_P(GlRendererTest, TheSunLightsTheFacesTurnedToIt) {
+// The sun lights the faces turned to it; the sky's fill, level from the side opposite the sun,
+// lights the faces turned away (a camera looking back towards the sun sees them), and only those.
+TEST_P(GlRendererTest, TheSunLightsTheFacesTurnedToItAndTheFillTheOthers) {
   auto* box = engine_->GetScene().CreateGameObject("Box")->AddComponent<engine::BoxLook>();
   box->Size = Vector3(2.0f);
   auto* sun = engine_->GetScene().CreateGameObject("Sun")->AddComponent<engine::Light>();
   sun->Ambient = Color(0.2f, 0.2f, 0.2f);
   sun->GetTransform().LookAt(Vector3(0, 0, 1));  // shining along +z: onto the box's -z face
   engine::Camera* camera = AddCamera(Vector3(0, 0, -6), Vector3(0));
-  const int lit = DrawAndRead().At(kWidth / 2, kHeight / 2)[0];
-  camera->GetTransform().SetPosition(Vector3(0, 0, 6));
-  camera->GetTransform().LookAt(Vector3(0));
-  const int dark = DrawAndRead().At(kWidth / 2, kHeight / 2)[0];
+  const auto seen = [&](Vector3 from) {
+    camera->GetTransform().SetPosition(from);
+    camera->GetTransform().LookAt(Vector3(0));
+    return static_cast<int>(DrawAndRead().At(kWidth / 2, kHeight / 2)[0]);
+  };
+  sun->Fill = Color(0.0f, 0.0f, 0.0f);
+  const int lit = seen(Vector3(0, 0, -6)), dark = seen(Vector3(0, 0, 6));
   EXPECT_GT(lit, 200);
   EXPECT_LT(dark, 80);
+  sun->Fill = Color(0.4f, 0.4f, 0.4f);
+  EXPECT_NEAR(seen(Vector3(0, 0, 6)), dark + 0.4 * 255, 12) << "the face turned away takes the fill";
+  EXPECT_NEAR(seen(Vector3(0, 0, -6)), lit, 3) << "the sunlit face takes none of it";
+  EXPECT_NEAR(seen(Vector3(6, 0, 0)), dark, 3) << "nor a face side-on to the sun";
+}
+
+// Far boxes fog into the sky's colour where they stand: a dark box high above the horizon, at
+// the far end of the fog, is the blue of the sky around it, not the pale horizon's colour.
+TEST_P(GlRendererTest, AFarBoxAboveTheHorizonFogsIntoTheSkyAroundIt) {
+  // 30 degrees above the horizon, the box's near face 240 m away (the fog ends at 260 m).
+  const Vector3 up = glm::normalize(Vector3(0.0f, 0.5f, 0.866f));
+  AddCamera(Vector3(0), up * 252.0f);
+  const engine::BoxSurface surfaces[] = {engine::BoxSurface::Plain, engine::BoxSurface::Checker};
+  for (const engine::BoxSurface surface : surfaces) {
+    SCOPED_TRACE(static_cast<int>(surface));
+    engine::GameObject* object = engine_->GetScene().CreateGameObject("Far");
+    auto* box = object->AddComponent<engine::BoxLook>();
+    box->Color = Color(0.0f, 0.0f, 0.0f);
+    box->Surface = surface;
+    box->Size = Vector3(24.0f);
+    object->GetTransform().SetPosition(up * 252.0f);
+    const Picture picture = DrawAndRead();
+    const std::uint8_t* far = picture.At(kWidth / 2, kHeight / 2);
+    const std::uint8_t* sky = picture.At(kWidth / 2, 4);
+    ASSERT_LT(sky[0], 120) << "the sky is blue this high up";
+    // Not wholly fogged (nothing drawn would pass too): a shade darker than the sky.
+    EXPECT_LT(far[2] + 8, sky[2]) << "the box is not drawn";
+    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(far[channel], sky[channel], 30) << channel;
+    engine_->GetScene().DestroyImmediate(object);
+  }
 }
 
 TEST_P(GlRendererTest, AMeshOfBoxesDrawsEachOfItsBoxes) {
