@@ -11,6 +11,9 @@
 #include <sstream>
 #include <csignal>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "EventLog.h"
@@ -384,6 +387,12 @@ int RunWindowGame(const WindowGameOptions& options) {
           Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),
                                 game.times.StepsText()));
           window->StartGamepads();
+#ifdef __GLIBC__
+          // What the start-up's worker freed (the sounds' synthesis, the data's parsing) sits in
+          // its own malloc arena, which the main thread's allocations do not reuse: given back
+          // to the system now, it does not stay on top of the race's memory.
+          malloc_trim(0);
+#endif
           drewFirst = true;
           stats.firstFrameMs = Ms(frameEnd - options.processStart);
           stats.firstScreen = session.Screen();
