@@ -69,7 +69,7 @@ AdOverlay* BuildAdOverlay(engine::Scene& scene) {
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
   canvas->sortOrder = 1000;
   canvas->scaleMode = engine::CanvasScaleMode::Fit;
-  engine::GameObject* panel = FullScreen(scene, "Ad_Panel", canvasObject, engine::Color::FromBytes(20, 24, 40, 245));
+  engine::GameObject* panel = FullScreen(scene, "Ad_Panel", canvasObject, engine::Color::FromBytes(20, 24, 40));
   auto* overlay = canvasObject->AddComponent<AdOverlay>();
   overlay->Panel = panel;
   // The whole ad is its click target; the close button lies over it.

@@ -1,6 +1,7 @@
 #include "SceneBuilders.h"
 #include "SceneWidgets.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -13,6 +14,9 @@ PausePanel BuildPausePanel(engine::Scene& scene, const UiRoot& root) {
   PausePanel pause;
   pause.open = AddButton(scene, "PauseButton", root.inGame, kTop, {-214, -104}, {96, 96}, "Icon_Pause");
   engine::GameObject* panel = FullScreen(scene, "PausePanel", root.inGame, engine::Color{0, 0, 0, 0.6f});
+  // A drawing group of its own over the rest of the canvas: the top bar (stage, gold), made
+  // after the screens, lies under the dimmer as the race does.
+  panel->AddComponent<engine::Canvas>()->sortOrder = 1;
   const engine::Handle<engine::GameObject> panelHandle(panel);
   const auto showPause = [panelHandle](bool shown) {
     if (engine::GameObject* p = panelHandle.Get()) p->SetActive(shown);

@@ -93,11 +93,16 @@ void AddSwitchLabel(engine::Scene& scene, const std::string& name, GameObject* p
   AddTwoLanguageLabel(scene, name, parent, anchor, position, english, korean);
 }
 
-void AddTextShadow(engine::Text& text) {
-  auto* shadow = text.GetGameObject().AddComponent<engine::Shadow>();
+namespace {
+void AddSoftShadow(GameObject& object) {
+  auto* shadow = object.AddComponent<engine::Shadow>();
   shadow->effectColor = Color{0.0f, 0.0f, 0.0f, 0.35f};
   shadow->effectDistance = {2.0f, -2.0f};
 }
+}  // namespace
+
+void AddTextShadow(engine::Text& text) { AddSoftShadow(text.GetGameObject()); }
+void AddPictureShadow(engine::Image& image) { AddSoftShadow(image.GetGameObject()); }
 
 engine::Button* AddButton(engine::Scene& scene, const std::string& name, GameObject* parent, Vector2 anchor,
                           Vector2 position, Vector2 size, std::string sprite, std::string caption) {

@@ -75,6 +75,8 @@ void AddSwitchLabel(engine::Scene& scene, const std::string& name, engine::GameO
 
 // A soft dark copy under a label: white text stays readable over a bright button or the world.
 void AddTextShadow(engine::Text& text);
+// The same soft copy under a picture (a coin on a button of its own gold).
+void AddPictureShadow(engine::Image& image);
 
 // A display-only bar: the HUD writes it, a finger does not drag it. Its fill is the sprite
 // fill on a dim rounded track ("Bar_Back").

@@ -120,7 +120,8 @@ TitleScreen BuildTitleScreen(engine::Scene& scene, const UiRoot& root) {
   for (int i = 0; i < 2; ++i) {
     const PriceLabel& label = labels[i];
     engine::GameObject* button = &label.button->GetGameObject();
-    AddImage(scene, std::string(label.textName) + " Icon", button, kMiddle, {-62, 0}, {44, 44}, label.icon);
+    AddPictureShadow(
+        *AddImage(scene, std::string(label.textName) + " Icon", button, kMiddle, {-62, 0}, {44, 44}, label.icon));
     prices[i] = AddFittedText(scene, label.textName, button, kMiddle, {24, 0}, {120, 60}, label.text, 30);
     prices[i]->fontStyle = engine::FontStyle::Bold;
     AddTextShadow(*prices[i]);

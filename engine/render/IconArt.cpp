@@ -121,19 +121,21 @@ std::vector<Layer> Layers(std::string_view icon) {
     const Rgba low{0.24f, 0.49f, 1.0f, 1}, mid{0.65f, 0.3f, 1.0f, 1}, high{1.0f, 0.79f, 0.24f, 1};
     const Rgba sections[] = {low, mid, high, mid, low};
     const auto round = [](P p) { return P(p.x, (p.y + 1.0f) * 0.5f); };
+    // A section between two angles (less than half a turn apart): inside the wheel and on the
+    // inner side of both its edges, by distance, so that its edges are as smooth as the rim's.
     const auto wedge = [round](float from, float to) {
-      return [from, to, round](P p) {
+      const float f = glm::radians(from), t = glm::radians(to);
+      const P intoFromEdge(-std::sin(f), std::cos(f)), intoToEdge(std::sin(t), -std::cos(t));
+      return [intoFromEdge, intoToEdge, round](P p) {
         const P q = round(p);
-        const float a = glm::degrees(std::atan2(q.y, q.x));
-        const float outside = a >= from && a <= to ? -1.0f : 1.0f;
-        return std::max(Circle(q, {0, 0}, 0.88f), outside * 0.02f);
+        return std::max(Circle(q, {0, 0}, 0.88f), std::max(-glm::dot(q, intoFromEdge), -glm::dot(q, intoToEdge)));
       };
     };
     std::vector<Layer> layers = {{[round](P p) {
                                     return Circle(round(p), {0, 0}, 0.98f);
                                   },
                                   {0.85f, 0.6f, 0.1f, 1}},
-                                 {wedge(-1.0f, 181.0f), {0.91f, 0.93f, 0.96f, 1}}};
+                                 {[round](P p) { return Circle(round(p), {0, 0}, 0.88f); }, {0.91f, 0.93f, 0.96f, 1}}};
     for (int i = 0; i < 5; ++i) {
       const float from = 45.0f + 18.0f * static_cast<float>(i);
       layers.push_back({wedge(from, from + 18.0f), sections[i]});

@@ -201,6 +201,9 @@ TEST_F(WindowTest, EscShowsThePauseScreenAndEnterResumes) {
   ASSERT_FALSE(paused.Empty());
   // The pause panel darkens the whole race, and its frame sits in the middle.
   EXPECT_LT(paused.MeanOf(0, 0, 1, 0.2).Brightness(), 0.7 * racing.MeanOf(0, 0, 1, 0.2).Brightness());
+  // The top bar too: its gold coin is dimmed with the race, not drawn over the dimmer.
+  EXPECT_LT(paused.MeanOf(0.69, 0.025, 0.75, 0.055).Brightness(),
+            0.6 * racing.MeanOf(0.69, 0.025, 0.75, 0.055).Brightness());
   EXPECT_GT(Difference(paused, resumed, 0.2, 0.3, 0.8, 0.7), 10.0) << "the pause frame did not go away";
   EXPECT_GT(resumed.MeanOf(0, 0, 1, 0.2).Brightness(), 0.8 * racing.MeanOf(0, 0, 1, 0.2).Brightness());
 }
@@ -272,6 +275,11 @@ TEST_F(WindowTest, ARewardedAdIsShownCountedDownClosedAndItsRewardGiven) {
   ASSERT_FALSE(after.Empty());
   // The ad covers the whole screen in its dark panel; the title is back once it is closed.
   EXPECT_LT(ad.MeanOf(0, 0, 1, 1).Brightness(), 0.5 * offer.MeanOf(0, 0, 1, 1).Brightness());
+  // Nothing of the title shows through it: under the ad the yellow START button is the panel's
+  // own dark blue, as plain as the empty corner beside it.
+  const Picture::Mean start = ad.MeanOf(0.3, 0.82, 0.7, 0.9), corner = ad.MeanOf(0.02, 0.82, 0.15, 0.9);
+  EXPECT_NEAR(start.r, corner.r, 2.0);
+  EXPECT_NEAR(start.g, corner.g, 2.0);
   // Its countdown line (yellow) changes to the reward line; the close button (red) shows at the end.
   EXPECT_GT(Difference(ad, earned, 0.1, 0.52, 0.9, 0.6), 3.0);
   const Picture::Mean close = earned.MeanOf(0.86, 0.04, 0.92, 0.085);

@@ -32,6 +32,38 @@ TEST(IconArtTest, EveryIconTheManifestMayNameIsDrawn) {
   EXPECT_TRUE(engine::PaintIcon("rocket", 32).empty());
 }
 
+// The roulette's dial is stretched to three times its painted size: the edges between its
+// sections must be as smooth as its rim, a pixel blending one colour into the next, not a
+// staircase of hard steps.
+TEST(IconArtTest, TheDialsSectionsMeetInASoftEdge) {
+  constexpr int kSize = 96;
+  const auto pixels = engine::PaintIcon("dial", kSize);
+  ASSERT_EQ(pixels.size(), std::size_t{kSize} * kSize * 4);
+  // The dial's own colours: blue, purple and gold sections, the pale grey beyond them.
+  const int palette[][3] = {{61, 125, 255}, {166, 77, 255}, {255, 201, 61}, {232, 237, 245}};
+  const auto nearest = [&](const std::uint8_t* px) {
+    int best = 1 << 30;
+    for (const auto& c : palette) {
+      const int dr = px[0] - c[0], dg = px[1] - c[1], db = px[2] - c[2];
+      best = std::min(best, dr * dr + dg * dg + db * db);
+    }
+    return best;
+  };
+  // Rows through the sections, above the hub: count the rows where some section edge has a
+  // pixel that is a blend of its two sides.
+  int rows = 0, soft = 0;
+  for (int y = 20; y < 60; ++y) {
+    ++rows;
+    bool blended = false;
+    for (int x = kSize / 4; x < 3 * kSize / 4; ++x) {
+      const std::uint8_t* px = pixels.data() + (static_cast<std::size_t>(y) * kSize + x) * 4;
+      if (px[3] == 255 && nearest(px) > 25 * 25) blended = true;
+    }
+    soft += blended;
+  }
+  EXPECT_GT(soft, rows * 3 / 4) << soft << " of " << rows << " rows have a soft edge";
+}
+
 // Two boxes one behind the other, seen from the front three quarters: the front one shows more
 // than the same box does at the back; a greyed copy has the same shape in dull colours; no
 // boxes give no picture.
