@@ -24,7 +24,6 @@
 #include "StartupTimes.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundManager.h"
-#include "race/GameManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -34,6 +33,8 @@
 #include "engine/platform/sdl/SdlMixerBackend.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Renderer.h"
+#include "race/GameManager.h"
+#include "sdk/analytics/Analytics.h"
 #include "window/AllocationCounter.h"
 
 namespace Korvane {
@@ -113,6 +114,14 @@ void ReadyNextSounds(engine::AudioBackend& device, std::size_t& nextShort) {
   for (const int form : {stage.SELECTED_TYPE_LEFT, stage.SELECTED_TYPE_CENTER, stage.SELECTED_TYPE_RIGHT})
     if (form >= 0 && static_cast<std::size_t>(form) < clips.size()) device.Prepare(clips[static_cast<std::size_t>(form)]);
   if (const engine::AudioSource* booster = sounds->Booster_Audio.Get()) device.Prepare(booster->Clip());
+}
+
+// Off a race, the simulated analytics make room for the events a race sends (see
+// SentRecord::KeepRoom).
+void KeepAnalyticsRoom(engine::Engine& engine) {
+  const auto* host = engine.Find<sdk::analytics::AnalyticsHost>();
+  if (auto* analytics = host ? dynamic_cast<sdk::analytics::SimulatedAnalytics*>(host->Analytics()) : nullptr)
+    analytics->KeepRoom();
 }
 
 // Runs the script's commands as their game time comes.
@@ -380,8 +389,10 @@ int RunWindowGame(const WindowGameOptions& options) {
         window->Swap();
         const auto frameEnd = Clock::now();
         lastDraw = frameStart;
-        if (drewFirst && session.Screen() != "InGame")
+        if (drewFirst && session.Screen() != "InGame") {
           ReadyNextSounds(engine.Get<engine::AudioMixer>().Backend(), preparedSounds);
+          KeepAnalyticsRoom(engine);
+        }
         if (!drewFirst) {
           startup.Mark("first frame");
           Log::Info(fmt::format("{}; meanwhile on a worker: {}", startup.Describe("Start-up to the first frame"),

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Log.h"
 #include "sdk/SimulatedSdk.h"
 
@@ -32,8 +35,34 @@ void SentRecord::Add(SentEvent event) {
   if (listener) listener(events.back());
 }
 
+namespace {
+// A race sends two events; the room is kept for a few races' worth.
+constexpr std::size_t kEventsRoom = 8;
+// "Level_030/Level_Progress" and a placement's name fit.
+constexpr std::size_t kNameRoom = 48;
+}  // namespace
+
+void SentRecord::KeepRoom() {
+  if (events.capacity() < events.size() + kEventsRoom)
+    events.reserve(std::max(events.size() * 2, events.size() + kEventsRoom));
+  if (blanks_.capacity() < kEventsRoom) blanks_.reserve(kEventsRoom);
+  while (blanks_.size() < kEventsRoom) {
+    blanks_.emplace_back();
+    blanks_.back().name.reserve(kNameRoom);
+  }
+}
+
+SentEvent SentRecord::Blank() {
+  if (blanks_.empty()) return {};
+  SentEvent blank = std::move(blanks_.back());
+  blanks_.pop_back();
+  return blank;
+}
+
 SimulatedAnalytics::SimulatedAnalytics(AnalyticsSettings settings, std::shared_ptr<SentRecord> record)
-    : settings_(settings), record_(std::move(record)) {}
+    : settings_(settings), record_(std::move(record)) {
+  line_.reserve(160);
+}
 
 SimulatedAnalytics::~SimulatedAnalytics() { *alive_ = false; }
 
@@ -55,23 +84,38 @@ void SimulatedAnalytics::SetDebugLogging(bool enabled) {
 
 void SimulatedAnalytics::Send(SentEvent event) {
   // Every event is logged (it goes nowhere else); the SDK's own chatter only with debug logging.
-  // One string for the line (a race's start sends one: it should cost few allocations).
-  engine::Log::Info(fmt::format("Analytics (simulated): {} {}{}{}{}{}", event.kind, event.name,
-                                event.detail.empty() ? "" : " ", event.detail,
-                                event.score ? fmt::format(" score {}", *event.score) : std::string(),
-                                initialized_ ? "" : " (kept until initialised)"));
+  // The line is written where the last one was, so that a race's events allocate nothing for it.
+  line_.clear();
+  const auto out = std::back_inserter(line_);
+  fmt::format_to(out, "Analytics (simulated): {} {}{}{}", event.kind, event.name, event.detail.empty() ? "" : " ",
+                 event.detail);
+  if (event.score) fmt::format_to(out, " score {}", *event.score);
+  if (!initialized_) line_ += " (kept until initialised)";
+  engine::Log::Info(line_);
   if (debug_) Info(fmt::format("debug: {} events sent in this run", record_->events.size() + 1));
   record_->Add(std::move(event));
 }
 
 void SimulatedAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& progression1,
                                              const std::string& progression2, std::optional<int> score) {
-  Send({"progression", progression1 + "/" + progression2, StatusName(status), score});
+  SentEvent event = record_->Blank();
+  event.kind = "progression";
+  event.name.assign(progression1).append("/").append(progression2);
+  event.detail = StatusName(status);
+  event.score = score;
+  Send(std::move(event));
 }
 
-void SimulatedAnalytics::StartTimer(const std::string& name) { Send({"timer_start", name, "", std::nullopt}); }
-void SimulatedAnalytics::PauseTimer(const std::string& name) { Send({"timer_pause", name, "", std::nullopt}); }
-void SimulatedAnalytics::ResumeTimer(const std::string& name) { Send({"timer_resume", name, "", std::nullopt}); }
+void SimulatedAnalytics::SendTimer(const char* kind, const std::string& name) {
+  SentEvent event = record_->Blank();
+  event.kind = kind;
+  event.name = name;
+  Send(std::move(event));
+}
+
+void SimulatedAnalytics::StartTimer(const std::string& name) { SendTimer("timer_start", name); }
+void SimulatedAnalytics::PauseTimer(const std::string& name) { SendTimer("timer_pause", name); }
+void SimulatedAnalytics::ResumeTimer(const std::string& name) { SendTimer("timer_resume", name); }
 
 void SimulatedAnalytics::RequestTrackingAuthorization(std::function<void(TrackingAnswer)> onAnswer) {
   Later(alive_, 0.0f, [onAnswer = std::move(onAnswer)] {

@@ -80,6 +80,14 @@ struct SentRecord {
   std::vector<SentEvent> events;
   std::function<void(const SentEvent&)> listener;
   void Add(SentEvent event);
+  // Makes room, at a quiet moment (off a race), for the next few events: the list grows and
+  // blank events with room for their names wait, so that sending them allocates nothing.
+  void KeepRoom();
+  // An event to fill in: a blank one KeepRoom made, while there is one, else a new one.
+  SentEvent Blank();
+
+ private:
+  std::vector<SentEvent> blanks_;
 };
 
 // The analytics SDK without a network: nothing leaves the machine. It becomes initialised
@@ -100,11 +108,15 @@ class SimulatedAnalytics final : public IAnalyticsSdk {
   // The desktop has no tracking prompt: the answer is "authorised", a moment later.
   void RequestTrackingAuthorization(std::function<void(TrackingAnswer)> onAnswer) override;
   int Initializations() const { return initializations_; }
+  // See SentRecord::KeepRoom.
+  void KeepRoom() { record_->KeepRoom(); }
 
  private:
   void Send(SentEvent event);
+  void SendTimer(const char* kind, const std::string& name);
   AnalyticsSettings settings_;
   std::shared_ptr<SentRecord> record_;
+  std::string line_;  // the log line of the last event, its room kept for the next
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool initialized_ = false;
   bool initializing_ = false;

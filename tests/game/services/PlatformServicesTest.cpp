@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -117,6 +118,57 @@ TEST_F(Services, TheSimulatedSdksStayOnTheMachineAndTellTheListenerEverything) {
   social.ActivateApp();
   EXPECT_EQ(heard, (Calls{"progression Level_001/Level_Progress", "activate_app "}));
   for (const std::string& line : log.Infos()) EXPECT_NE(line.find("(simulated)"), std::string::npos) << line;
+}
+
+// Room kept for a race's events (off a race) changes nothing of what is sent or logged, and
+// the events sent into it leave the record where it was: no list grown, the names in the room.
+TEST_F(Services, TheSimulatedAnalyticsSendIntoTheRoomKeptForThem) {
+  auto record = std::make_shared<sdk::analytics::SentRecord>();
+  sdk::analytics::SimulatedAnalytics analytics({0.1f, 0.1f}, record);
+  engine::LogCapture log;
+  using Status = sdk::analytics::ProgressionStatus;
+  const auto sendARace = [&] {
+    analytics.AddProgressionEvent(Status::Start, "Level_030", "Level_Progress", std::nullopt);
+    analytics.StartTimer("interstitial_placement_with_a_long_name");
+    analytics.AddProgressionEvent(Status::Complete, "Level_030", "Level_Progress", 2);
+  };
+  sendARace();
+  analytics.Initialize();
+  for (int i = 0; i < 10; ++i) Step();
+  for (int race = 0; race < 3; ++race) {
+    analytics.KeepRoom();
+    const sdk::analytics::SentEvent* list = record->events.data();
+    sendARace();
+    EXPECT_EQ(record->events.data(), list) << "race " << race << ": the list grew";
+    for (std::size_t i = record->events.size() - 3; i < record->events.size(); ++i)
+      EXPECT_GE(record->events[i].name.capacity(), 40u) << record->events[i].name << " was not sent in a blank";
+  }
+  ASSERT_EQ(record->events.size(), 12u);
+  for (std::size_t race = 0; race < 4; ++race) {
+    SCOPED_TRACE(race);
+    const auto* e = &record->events[race * 3];
+    EXPECT_EQ(std::tie(e[0].kind, e[0].name, e[0].detail),
+              std::make_tuple("progression", "Level_030/Level_Progress", "Start"));
+    EXPECT_EQ(e[0].score, std::nullopt);
+    EXPECT_EQ(std::tie(e[1].kind, e[1].name, e[1].detail),
+              std::make_tuple("timer_start", "interstitial_placement_with_a_long_name", ""));
+    EXPECT_EQ(std::tie(e[2].kind, e[2].name, e[2].detail),
+              std::make_tuple("progression", "Level_030/Level_Progress", "Complete"));
+    EXPECT_EQ(e[2].score, 2);
+  }
+  std::vector<std::string> lines;
+  for (const std::string& line : log.Infos())
+    if (line.find("Analytics (simulated): ") == 0 && line.find("initialised;") == std::string::npos)
+      lines.push_back(line);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "Analytics (simulated): progression Level_030/Level_Progress Start (kept until initialised)");
+  EXPECT_EQ(lines[1],
+            "Analytics (simulated): timer_start interstitial_placement_with_a_long_name (kept until initialised)");
+  EXPECT_EQ(lines[2],
+            "Analytics (simulated): progression Level_030/Level_Progress Complete score 2 (kept until initialised)");
+  EXPECT_EQ(lines[9], "Analytics (simulated): progression Level_030/Level_Progress Start");
+  EXPECT_EQ(lines[10], "Analytics (simulated): timer_start interstitial_placement_with_a_long_name");
+  EXPECT_EQ(lines[11], "Analytics (simulated): progression Level_030/Level_Progress Complete score 2");
 }
 
 TEST_F(Services, TheSocialBackEndReportsAnActivationAtStartAndOnEveryReturn) {
