@@ -392,12 +392,9 @@ void GlRenderer::Draw(Engine& engine, int drawableW, int drawableH) {
   if (readying_) programs_.Get(*readying_);
   ui_->Draw(engine.GetScene(), lastWidth_, lastHeight_, drewFirst_ && !readying_);
   drewFirst_ = true;
-  // The HUD's counters change during a race, and a title in capitals (a result's) can first
-  // show in its last frames: the digits and the capital letters are put in the atlas before a
-  // race can start, one font size a frame after the first frames, so that start-up does not
-  // wait for them.
-  if (glyphSetsReady_ < ui_->GlyphSetCount())
-    ui_->PrepareGlyphs(U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", glyphSetsReady_++);
+  // The HUD's counters change during a race: their digits are put in the atlas before one can
+  // start, one font size a frame after the first frames, so that start-up does not wait for them.
+  if (glyphSetsReady_ < ui_->GlyphSetCount()) ui_->PrepareGlyphs(U"0123456789", glyphSetsReady_++);
 }
 
 void GlRenderer::SetLighting(const gl::Program& program, const Scene& scene, float seconds) {

@@ -19,12 +19,10 @@
 #include "engine/render/BoxLook.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Text.h"
 #include "render/gl/AllocationCount.h"
 #include "render/gl/GlTestContext.h"
 #include "render/gl/PngPicture.h"
 #include "support/TempPrefs.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -114,27 +112,6 @@ TEST_P(RaceFrameTest, DrawingAFrameOfARaceAllocatesNothing) {
   }
   EXPECT_GT(drawn, 60) << "the race ended before enough frames were drawn";
   EXPECT_EQ(total, 0u);
-}
-
-// A race's result is titled in capitals in its last frames: their glyphs were made before the
-// race, at the title's size, so those frames draw them without allocating.
-TEST_P(RaceFrameTest, TheResultTitleIsDrawnWithoutMakingGlyphs) {
-  Korvane::UIManager* ui = Korvane::UIManager::Instance();
-  ASSERT_NE(ui, nullptr);
-  engine::Text* title = ui->Result_TitleText.Get();
-  ASSERT_NE(title, nullptr);
-  for (engine::Transform* t = &title->GetTransform(); t; t = t->GetParent()) t->GetGameObject().SetActive(true);
-  // As many characters as the longest title, in digits: the draw lists grow to hold them here,
-  // and the pictures painted after the first frames (the models') are put in the atlas.
-  title->text = "0000000";
-  for (int frame = 0; frame < 120; ++frame) Frame();
-  for (const char* text : {Korvane::UIManager::kFailText, Korvane::UIManager::kVictoryText}) {
-    title->text = text;
-    session_->Step();
-    allocation_count::Start();
-    renderer_->Draw(session_->Engine(), kRaceWidth, kRaceHeight);
-    EXPECT_EQ(allocation_count::Stop(), 0u) << "the title " << text;
-  }
 }
 
 // The world as a player sees it: no void of the fog's colour beside the track (the plain the
