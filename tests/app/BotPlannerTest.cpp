@@ -59,6 +59,17 @@ PlanState Racing(float z, float v, int button, int form) {
   return s;
 }
 
+// Looks every frame, as a car at 34 m/s from z 40 towards `until`, and gives where the planner
+// first presses a button; that press must be on `button`.
+std::optional<float> FirstPressBefore(const BotPlanner& planner, float until, int button) {
+  for (float z = 40.0f; z < until; z += 34.0f * 0.02f)
+    if (const auto pressed = planner.Choose(Racing(z, 34.0f, 0, kCar))) {
+      EXPECT_EQ(*pressed, button) << "at z " << z;
+      return z;
+    }
+  return std::nullopt;
+}
+
 TEST(BotPlanner, TheFlyingCraftIsTimedToBeInChargeJustBeforeTheZone) {
   ShippedTables shipped;
   const float zone = 127.0f;
@@ -76,12 +87,7 @@ TEST(BotPlanner, TheFlyingCraftIsTimedToBeInChargeJustBeforeTheZone) {
 
   // Looking every frame from far before the ramp, the press comes at the last moment that still
   // has the craft in charge at the zone.
-  std::optional<float> pressedAt;
-  for (float z = 40.0f; z < zone && !pressedAt; z += 34.0f * 0.02f)
-    if (const auto button = planner.Choose(Racing(z, 34.0f, 0, kCar))) {
-      EXPECT_EQ(*button, 1) << "at z " << z;
-      pressedAt = z;
-    }
+  const std::optional<float> pressedAt = FirstPressBefore(planner, zone, 1);
   ASSERT_TRUE(pressedAt.has_value()) << "the planner never takes the flying craft";
   const float completesAt = *pressedAt + early;
   EXPECT_LE(completesAt, zone);
@@ -173,12 +179,7 @@ TEST(BotPlanner, TheHumanIsInChargeJustBeforeTheFootOfAStair) {
   rules.coolTime = 1.0f;
   rules.lead = 0.0f;
   const BotPlanner planner(*shipped.tables, lane, rules);
-  std::optional<float> pressedAt;
-  for (float z = 40.0f; z < foot && !pressedAt; z += 34.0f * 0.02f)
-    if (const auto button = planner.Choose(Racing(z, 34.0f, 0, kCar))) {
-      EXPECT_EQ(*button, 1) << "at z " << z;
-      pressedAt = z;
-    }
+  const std::optional<float> pressedAt = FirstPressBefore(planner, foot, 1);
   ASSERT_TRUE(pressedAt.has_value()) << "the planner never takes the human";
   const float completesAt = *pressedAt + rules.morphTime * 34.0f;
   EXPECT_LT(completesAt, foot - 0.3f);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // A picture read back from a PNG through libpng's own reader, so a file it cannot read fails.
@@ -24,4 +27,18 @@ inline bool ReadPng(const std::filesystem::path& file, Picture& out) {
   const bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
   png_image_free(&image);
   return ok;
+}
+
+// Saves a renderer's last frame as a PNG (Save returns whether it could) and reads it back. When
+// KORVANE_SHOTS names a folder the picture is kept there as NAME.png, for a person to look at;
+// otherwise it goes to the scratch path given and is removed once read.
+template <class Save>
+Picture TakeShot(const std::string& name, std::filesystem::path scratch, Save&& save) {
+  const char* folder = std::getenv("KORVANE_SHOTS");
+  const std::filesystem::path file = folder ? std::filesystem::path(folder) / (name + ".png") : scratch.replace_extension(".png");
+  Picture picture;
+  EXPECT_TRUE(save(file));
+  EXPECT_TRUE(ReadPng(file, picture));
+  if (!folder) std::filesystem::remove(file);
+  return picture;
 }

@@ -69,15 +69,8 @@ class RaceFrameTest : public ::testing::TestWithParam<bool> {
   }
 
   Picture Shot(const std::string& name) {
-    const char* folder = std::getenv("KORVANE_SHOTS");
-    const std::filesystem::path file =
-        folder ? std::filesystem::path(folder) / (name + (GetParam() ? "-gles" : "") + ".png")
-               : std::filesystem::path(prefs_.path).replace_extension(".png");
-    Picture picture;
-    EXPECT_TRUE(renderer_->SaveScreenshot(file));
-    EXPECT_TRUE(ReadPng(file, picture));
-    if (!folder) std::filesystem::remove(file);
-    return picture;
+    return TakeShot(name + (GetParam() ? "-gles" : ""), prefs_.path,
+                    [&](const std::filesystem::path& file) { return renderer_->SaveScreenshot(file); });
   }
 
   GlTestContext context_;

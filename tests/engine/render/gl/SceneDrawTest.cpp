@@ -47,14 +47,7 @@ class SceneDrawTest : public ::testing::Test {
 
   Picture Shot(const std::string& name) {
     renderer_->Draw(*engine_, kSceneWidth, kSceneHeight);
-    const char* folder = std::getenv("KORVANE_SHOTS");
-    const std::filesystem::path file =
-        folder ? std::filesystem::path(folder) / (name + ".png") : std::filesystem::path(prefs_.path).replace_extension(".png");
-    Picture picture;
-    EXPECT_TRUE(renderer_->SaveScreenshot(file));
-    EXPECT_TRUE(ReadPng(file, picture));
-    if (!folder) std::filesystem::remove(file);
-    return picture;
+    return TakeShot(name, prefs_.path, [&](const std::filesystem::path& file) { return renderer_->SaveScreenshot(file); });
   }
 
   GlTestContext context_;
