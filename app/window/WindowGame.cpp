@@ -373,6 +373,8 @@ int RunWindowGame(const WindowGameOptions& options) {
           running = false;
           continue;
         }
+        // Texts are drawn from the font size nearest their size in pixels: a new size readies again.
+        if (event.type == T::Resized) raceScreensReady = false;
         // A replay's own inputs stand for the player's; the window's size still follows the window.
         if (replay && IsReplayed(event) && event.type != T::Resized) continue;
         if (replay && event.type == T::Resized) {
