@@ -137,6 +137,7 @@ void Bot::ReadTrack() {
   lane_ = LaneTrack{};
   const PlayerController* player = refs_.player.Get();
   const float x = player ? player->GetTransform().Position().x : 0.0f;
+  std::vector<std::pair<LaneTrack::Barrier, engine::Handle<engine::GameObject>>> barriers;
   for (const Volume& v : volumes_) {
     if (x + kRacerHalfWidth < v.x0 || x - kRacerHalfWidth > v.x1) continue;
     if (v.terrain) {
@@ -147,15 +148,19 @@ void Bot::ReadTrack() {
       lane_.flyingZones.push_back(v.z0);
     } else if (v.tag == "Obstacle_DontDestroy") {
       // A racer held at the wall's face rests 21.3 m past its warning; the barrier is behind 28 m past it.
-      lane_.barriers.push_back({v.z0, v.z0 + kWallFaceAfterWarning, v.z0 + kWallEndAfterWarning, true});
+      barriers.push_back({{v.z0, v.z0 + kWallFaceAfterWarning, v.z0 + kWallEndAfterWarning, true}, {}});
     } else if (v.tag == "Obstacle" && v.object) {
       // The block's front is the volume's object; a racer stops with its centre 1 m short of it.
       const float front = v.object->GetTransform().Position().z;
-      lane_.barriers.push_back({v.z0, front - 1.0f, front + 2.0f, false});
+      barriers.push_back({{v.z0, front - 1.0f, front + 2.0f, false}, v.object});
     }
   }
-  std::sort(lane_.barriers.begin(), lane_.barriers.end(),
-            [](const LaneTrack::Barrier& a, const LaneTrack::Barrier& b) { return a.faceZ < b.faceZ; });
+  std::sort(barriers.begin(), barriers.end(), [](const auto& a, const auto& b) { return a.first.faceZ < b.first.faceZ; });
+  barrierBlocks_.clear();
+  for (auto& [barrier, block] : barriers) {
+    lane_.barriers.push_back(barrier);
+    barrierBlocks_.push_back(block);
+  }
 }
 
 std::size_t Bot::FirstReaching(float z) const {
@@ -363,6 +368,10 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
     planner_.emplace(*tables, lane_, rules);
   }
   const PlanState state = StateNow(player, buttons);
+  // A block broken (by the player or a computer racer) no longer holds anyone: a plan that still
+  // counted it would climb over it in the helicopter.
+  for (std::size_t i = 0; i < lane_.barriers.size(); ++i)
+    if (!lane_.barriers[i].wall && !barrierBlocks_[i].Get()) lane_.barriers[i].broken = true;
 
   if (pendingButton_) {
     if (now < pendingAt_) return;

@@ -118,6 +118,8 @@ class Bot {
   PlayStyle style_;
   engine::Random random_{1};
   LaneTrack lane_;
+  // Each of lane_.barriers' obstacle objects (null for a wall), so that a broken one is known.
+  std::vector<engine::Handle<engine::GameObject>> barrierBlocks_;
   std::optional<BotPlanner> planner_;
   // A press decided on and waiting for the bot's reaction: which button, and when.
   std::optional<int> pendingButton_;

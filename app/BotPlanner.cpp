@@ -113,7 +113,7 @@ bool BotPlanner::AtStairFoot(float z) const {
 
 const LaneTrack::Barrier* BotPlanner::NextBarrier(float z) const {
   for (const LaneTrack::Barrier& b : track_.barriers)
-    if (b.clearZ > z) return &b;
+    if (b.clearZ > z && !b.broken) return &b;
   return nullptr;
 }
 

@@ -23,6 +23,8 @@ struct LaneTrack {
     float faceZ;   // where a racer in the wrong form stops (its centre)
     float clearZ;  // past this the barrier is behind
     bool wall;     // a wall (helicopter only) or a destroyable obstacle
+    // A destroyable obstacle already broken (by any racer): it holds no one any more.
+    bool broken = false;
   };
   std::vector<Terrain> terrains;   // by z0
   std::vector<Barrier> barriers;   // by faceZ

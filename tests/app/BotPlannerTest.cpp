@@ -122,6 +122,39 @@ TEST(BotPlanner, AtABarrierTheFormThatCrossesItIsPressedAtOnce) {
   }
 }
 
+// A racer that broke a block in the destroyer and is morphing back into the car, short of the
+// face the bot estimates: an intact block would hold the car (so the helicopter climbs it), a
+// broken one holds no one and the car goes on.
+TEST(BotPlanner, ABrokenBlockHoldsNoOne) {
+  struct Case {
+    const char* name;
+    bool broken;
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      {"intact: over it in the helicopter", false, 1},
+      {"broken: the car goes on", true, std::nullopt},
+  };
+  ShippedTables shipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float face = 124.0f;
+    LaneTrack lane = RoadWith({}, {{100.0f, face, face + 3.0f, false}});
+    lane.barriers[0].broken = c.broken;
+    PlanRules rules;
+    rules.forms = {kCar, kHelicopter, kDestroyer};
+    const BotPlanner planner(*shipped.tables, lane, rules);
+    PlanState leaving = Racing(face - 5.0f, 0.0f, 0, kDestroyer);
+    leaving.morphingTo = 0;
+    leaving.morphLeft = 0.38f;
+    leaving.lockLeft = {0.0f, 0.0f, rules.coolTime};
+    EXPECT_EQ(planner.Choose(leaving), c.expected);
+    if (c.broken) {
+      EXPECT_GT(planner.Rollout(leaving, std::nullopt), 300.0f) << "mostly at the car's cap";
+    }
+  }
+}
+
 TEST(BotPlanner, AHelicopterOverTheWallsFaceGoesOnInTheCar) {
   ShippedTables shipped;
   const float face = 77.0f;
