@@ -16,6 +16,13 @@ class Scheduler {
  public:
   // A delayed call: kept without an allocation when its captures take at most 64 bytes.
   using Call = InlineFunction<64>;
+  // Room for the delayed calls a busy frame has pending, made once so that a race's frames do not
+  // grow the lists when a burst of calls sets a new high.
+  static constexpr std::size_t kRoom = 128;
+  Scheduler() {
+    invokes_.reserve(kRoom);
+    due_.reserve(kRoom);
+  }
   // fn runs once delay seconds of game time have passed, if owner (when given) still lives.
   void Invoke(Call fn, float delay, const Object* owner = nullptr);
   void Start(Routine routine, const Object* owner);
