@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIInput.h"
@@ -40,6 +41,8 @@ constexpr float kWallClearance = 30.0f;
 // Where a wall's face and its far end are, from the start of its warning volume.
 constexpr float kWallFaceAfterWarning = 21.0f;
 constexpr float kWallEndAfterWarning = 29.0f;
+// How far below a helicopter the ground is looked for.
+constexpr float kGroundLookDown = 40.0f;
 // How high the jump road's ramp stands where its flying zone begins (docs/segments.md).
 constexpr float kRampHeightAtZone = 1.23f;
 
@@ -310,6 +313,15 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
   const engine::Rigidbody* body = player.PlayerRigid.Get();
   s.v = body ? body->Velocity().z : 0.0f;
   s.form = player.CurrentIndex;
+  if (s.form == static_cast<int>(TransformerType::HELICOPTER) && body) {
+    // The ground straight below: the track's solids, not the racers, the debris or the volumes.
+    const engine::Vector3 at = body->Position();
+    engine::RaycastHit hit;
+    constexpr std::uint32_t kGround = engine::PhysicsWorld::kAllLayers & ~(1u << kRacerLayer) & ~(1u << kDebrisLayer);
+    if (engine_.Get<engine::PhysicsWorld>().Raycast(at, {0.0f, -1.0f, 0.0f}, kGroundLookDown, &hit, kGround))
+      s.lift = std::max(0.0f, hit.distance - RacerPhysics::kHalfHeight);
+    s.liftV = body->Velocity().y;
+  }
   s.selected = buttons.SelectedButton == ButtonType::LEFT ? 0 : buttons.SelectedButton == ButtonType::CENTER ? 1 : 2;
   const int forms[3] = {buttons.LeftIndex, buttons.CenterIndex, buttons.RightIndex};
   if (forms[s.selected] != player.CurrentIndex) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/TableManager.h"
+#include "race/RacerPhysics.h"
 
 namespace Korvane {
 
@@ -17,10 +18,17 @@ constexpr int kFlying = static_cast<int>(TransformerType::FLYING);
 constexpr float kStep = 0.05f;
 // Habits are looked at this often inside a rollout.
 constexpr float kHabitEvery = 0.05f;
-// A helicopter needs this long from its morph to be over a wall (8 m at 8.2 m/s²) or a block.
+// A helicopter climbing freely needs about this long from its morph to be over a wall (8 m at
+// 8.2 m/s²): the habit takes it that far ahead of the face.
 constexpr float kClimbWall = 1.4f;
-constexpr float kClimbBlock = 1.0f;
 constexpr float kWallClimbDistance = 12.0f * kClimbWall;
+// How high a helicopter's underside must be to get over a wall (8 m) and over a block (up to
+// 4.4 m), and where its ceiling holds it (the altitude marker's 11 m less the racer's half height).
+constexpr float kWallLift = 8.4f;
+constexpr float kBlockLift = 4.5f;
+// Pressed against a leaning face by its own drive, friction holds a helicopter's climb to under
+// half of its free climb (about 4 of 8.2 m/s²), and meeting the face stops its rise.
+constexpr float kPressedClimbShare = 0.4f;
 // Staying is preferred unless a press gains more than this much ground.
 constexpr float kStayBonus = 1.0f;
 constexpr float kHabitTie = 0.01f;
@@ -34,6 +42,10 @@ constexpr float kStairFootAfter = 3.5f;
 constexpr float kStairMargin = 2.0f;
 // A racer held at a barrier rests up to this far past the face the bot estimates.
 constexpr float kFaceSlack = 1.0f;
+// The faces lean back 15°: a racer sliding up one is this much further on at the top of a wall
+// (8 m) or of a block (up to 4.4 m), and still in front of it.
+constexpr float kWallLean = 2.2f;
+constexpr float kBlockLean = 1.2f;
 constexpr float kGravity = 9.81f;
 // A morph into the flying craft asked for this long after the zone still completes in the air.
 constexpr float kLateFlyingPress = 0.3f;
@@ -164,7 +176,13 @@ std::optional<int> BotPlanner::Habit(const PlanState& s) const {
 
 float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor) const {
   const float z0 = s.z;
-  float heliTime = s.form == kHelicopter ? 10.0f : 0.0f;
+  const auto& config = tables_.ConfigData_Property;
+  const float climbAccel = config.HELICOPTER_FORCE_Y - kGravity;
+  const float ceiling = config.ALTITUDE_LIMIT - RacerPhysics::kHalfHeight;
+  float lift = s.form == kHelicopter ? s.lift : 0.0f;
+  float liftV = s.form == kHelicopter ? s.liftV : 0.0f;
+  // Held at a barrier's face at the last step.
+  bool pressed = false;
   float sinceHabit = kHabitEvery;
   const auto tap = [&](int b) {
     if (b == s.selected || s.lockLeft[static_cast<std::size_t>(b)] > 0.0f) return;
@@ -203,7 +221,8 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor)
     for (float& lock : s.lockLeft) lock = std::max(0.0f, lock - kStep);
     if (s.morphingTo && (s.morphLeft -= kStep) <= 0.0f) {
       const int next = rules_.forms[static_cast<std::size_t>(*s.morphingTo)];
-      if (next != s.form) heliTime = 0.0f;
+      // A new helicopter climbs from where it is; any other form comes down.
+      if (next != s.form) lift = liftV = 0.0f;
       s.form = next;
       s.morphingTo.reset();
       // A completed morph stops any rise and restarts the easing back to the cap.
@@ -214,7 +233,14 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor)
       // a standing start, so it has the human in charge before the foot.
       if (s.form == kHuman && AtStairFoot(s.z)) s.v = 0.0f;
     }
-    if (s.form == kHelicopter) heliTime += kStep;
+    if (s.form == kHelicopter) {
+      liftV += climbAccel * (pressed ? kPressedClimbShare : 1.0f) * kStep;
+      lift += liftV * kStep;
+      if (lift >= ceiling) {
+        lift = ceiling;
+        liftV = 0.0f;
+      }
+    }
     if (const auto terrain = track_.TerrainAt(s.z + 1.0f)) s.terrain = *terrain;
     if (!s.airborne)
       for (const float zone : track_.flyingZones)
@@ -236,16 +262,21 @@ float BotPlanner::Rollout(PlanState s, std::optional<int> button, float holdFor)
     }
     float next = s.z + s.v * kStep;
     // NextBarrier is one not yet behind: a racer pressed against it is past its face already.
-    // Only a racer not yet past the face is held: one over it (a helicopter whose morph out
-    // completes above the wall) goes on.
-    if (const LaneTrack::Barrier* b = NextBarrier(s.z); b && s.z <= b->faceZ + kFaceSlack && next >= b->faceZ) {
-      const bool helicopterOver = s.form == kHelicopter && heliTime >= (b->wall ? kClimbWall : kClimbBlock);
+    // Only a racer not yet past the face's top is held: one over it (a helicopter whose morph out
+    // completes above the wall) goes on; one on the leaning face is still in front of it.
+    const bool wasPressed = pressed;
+    pressed = false;
+    if (const LaneTrack::Barrier* b = NextBarrier(s.z);
+        b && s.z <= b->faceZ + kFaceSlack + (b->wall ? kWallLean : kBlockLean) && next >= b->faceZ) {
+      const bool helicopterOver = s.form == kHelicopter && lift >= (b->wall ? kWallLift : kBlockLift);
       const bool passes = b->wall ? helicopterOver : (s.form == kDestroyer || helicopterOver);
       // A flying craft in the air sails over a block, never over a wall.
       const bool sails = !b->wall && s.airborne && s.form == kFlying;
       if (!passes && !sails) {
         next = std::max(s.z, b->faceZ);
         s.v = 0.0f;
+        if (!wasPressed) liftV = 0.0f;
+        pressed = true;
       }
     }
     const float before = s.z;

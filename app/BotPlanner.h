@@ -49,6 +49,11 @@ struct PlanState {
   bool airborne = false;
   float height = 0.0f;
   float vy = 0.0f;
+  // A helicopter's climb: the height of its underside over the ground straight below it, and its
+  // rising speed. Only these tell whether it is over a wall: one that has just come into charge
+  // at the face is still low, and pressed against the face it climbs slowly.
+  float lift = 0.0f;
+  float liftV = 0.0f;
   // Seconds over the cap since the last completed morph (the easing back to the cap).
   float overCap = 0.0f;
   MapEventType terrain = MapEventType::ROAD;

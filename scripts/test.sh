@@ -29,10 +29,11 @@ run_tests() {
 
 # Under the sanitizers, unoptimised, these run five times slower than in the GCC build and would
 # take half of CI: they play many whole races or careers (every offered form across every stage,
-# the bots' sweeps, the simulator, kills at every moment of a claim, a run of the meta loop). The
-# GCC build runs them; the sanitized build runs every other test, one whole race of every stage
-# (the stage sweep) among them, and scripts/soak.sh plays thousands of races under the sanitizers.
-long_play='^(ShippedStages/TrackCrossing\.|HeadlessBots\.|SimCommand\.|RewardKill\.|HeadlessLoop\.)'
+# every stage at the top upgrade levels, the bots' sweeps, the simulator, kills at every moment of
+# a claim, a run of the meta loop). The GCC build runs them; the sanitized build runs every other
+# test, one whole race of every stage (the stage sweep) among them, and scripts/soak.sh plays
+# thousands of races under the sanitizers.
+long_play='^(ShippedStages/TrackCrossing\.|TopLevels/|HeadlessBots\.|SimCommand\.|RewardKill\.|HeadlessLoop\.)'
 
 
 stage "GCC build"

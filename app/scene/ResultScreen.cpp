@@ -60,6 +60,10 @@ NuvixLab::GoldEffectController* BuildCoinBurst(engine::Scene& scene, engine::Gam
     coin->GetGameObject().SetActive(false);
     coins->GoldObjects.emplace_back(&coin->GetTransform());
   }
+  // The coins' start poses are recorded when the result first shows, in a race's last frame:
+  // their room is made now.
+  coins->StartPosition.reserve(coins->GoldObjects.size());
+  coins->StartScale.reserve(coins->GoldObjects.size());
   coins->Prefab_SingleCoin = &AddImage(scene, "SingleCoin", root, kMiddle, {0, 0}, {44, 44}, "Coin")->GetGameObject();
   coins->Prefab_SingleCoin->SetActive(false);
   return coins;
@@ -106,6 +110,7 @@ ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root) {
   // button, and once the coins have landed the roulette offer in its place.
   ui->Result_TitleText = AddText(scene, "Result_TitleText", result, kTop, {0, -190}, {480, 100}, "VICTORY", 72);
   ui->Result_TitleText->fontStyle = engine::FontStyle::Bold;
+  ui->Result_TitleText->mayShow = {UIManager::kVictoryText, UIManager::kFailText};
   ui->Result_TitleTextShadow = ui->Result_TitleText->GetGameObject().AddComponent<engine::Shadow>();
   ui->Result_TitleTextShadow->effectDistance = {3.0f, -3.0f};
   ui->ClearGiftBox =
@@ -113,6 +118,8 @@ ResultScreen BuildResultScreen(engine::Scene& scene, const UiRoot& root) {
   ui->Result_GoldText = AddText(scene, "Result_GoldText", result, kMiddle, {0, 30}, {400, 60}, "0 GOLD", 44);
   ui->AnimationText = AddText(scene, "AnimationText", result, kMiddle, {0, -22}, {400, 50}, "", 32);
   for (engine::Text* line : {ui->Result_GoldText.Get(), ui->AnimationText.Get()}) {
+    // The rewards they count: digits, a thousands' comma, a plus and the word.
+    line->mayShow = {"+1,000 GOLD"};
     line->fontStyle = engine::FontStyle::Bold;
     line->color = engine::Color::White();
     AddTextShadow(*line);

@@ -33,7 +33,10 @@
 #include "engine/platform/sdl/SdlMixerBackend.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/ui/UIStateMachine.h"
 #include "race/GameManager.h"
+#include "ui/UIManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "window/AllocationCounter.h"
 
@@ -83,6 +86,8 @@ struct FrameStats {
          CountsAllocations() ? nlohmann::json(allocations.empty() ? 0.0 : double(allocTotal) / allocations.size())
                              : nlohmann::json()},
         {"race_allocations_per_frame_max", CountsAllocations() ? nlohmann::json(allocMax) : nlohmann::json()},
+        // All the run's, start-up's too: a counter that counts.
+        {"allocations", CountsAllocations() ? nlohmann::json(AllocationCount()) : nlohmann::json()},
         {"vsync", vsync},
         {"gl", gl},
     };
@@ -122,6 +127,23 @@ void KeepAnalyticsRoom(engine::Engine& engine) {
   const auto* host = engine.Find<sdk::analytics::AnalyticsHost>();
   if (auto* analytics = host ? dynamic_cast<sdk::analytics::SimulatedAnalytics*>(host->Analytics()) : nullptr)
     analytics->KeepRoom();
+}
+
+// The race's screens and its end's, from the racers' release to the result: their drawn frames
+// must allocate nothing.
+bool RaceShows(const std::string& screen) { return screen == "InGame" || screen == "Result"; }
+
+// Off a race, what the race's screens take the first time they show is made: the glyphs of their
+// texts, room in the UI's lists, room in every particle system (one under a screen starts when
+// the screen shows).
+void ReadyRaceScreens(engine::Renderer& renderer, engine::Engine& engine) {
+  const UIManager* ui = UIManager::Instance();
+  if (const engine::UIStateMachine* screens = ui ? ui->UIStateMachine.Get() : nullptr)
+    for (const char* screen : {"InGame", "Result"})
+      if (const engine::GameObject* root = screens->ScreenRoot(screen)) renderer.Ready(*root);
+  for (const auto& object : engine.GetScene().Objects())
+    for (const auto& component : object->Components())
+      if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) particles->ReserveRoom();
 }
 
 // Runs the script's commands as their game time comes.
@@ -334,9 +356,16 @@ int RunWindowGame(const WindowGameOptions& options) {
     FramePacer pacer(script || replay || options.recordFile, window->HasVsync());
     bool drewFirst = false;
     std::size_t preparedSounds = 0;
+    // The allocations since the last drawn frame (of the game frames not drawn too), and whether
+    // the race's screens showed all along.
+    std::uint64_t allocationsAtDraw = AllocationCount();
+    bool raceSinceDraw = false;
+    bool raceScreensReady = false;
     Clock::time_point lastDraw{};
     while (running) {
       const auto frameStart = Clock::now();
+      // An input that starts the race (handled below) is the title's, not the race's.
+      raceSinceDraw = raceSinceDraw && RaceShows(session.Screen());
       engine::InputEvent event;
       while (window->Poll(event)) {
         using T = engine::InputEvent::Type;
@@ -344,6 +373,8 @@ int RunWindowGame(const WindowGameOptions& options) {
           running = false;
           continue;
         }
+        // Texts are drawn from the font size nearest their size in pixels: a new size readies again.
+        if (event.type == T::Resized) raceScreensReady = false;
         // A replay's own inputs stand for the player's; the window's size still follows the window.
         if (replay && IsReplayed(event) && event.type != T::Resized) continue;
         if (replay && event.type == T::Resized) {
@@ -359,8 +390,6 @@ int RunWindowGame(const WindowGameOptions& options) {
       if (!script) advance = pacer.Elapsed(frameStart - last);
       const int frames = pacer.FixedFrames() ? advance.frames : advance.seconds > 0.0f ? 1 : 0;
       last = frameStart;
-      const bool racing = session.Screen() == "InGame";
-      const std::uint64_t allocationsBefore = AllocationCount();
       for (int i = 0; i < frames && running; ++i) {
         // Script times count game frames, which go on while the game is paused.
         if (script) script->Run(static_cast<double>(session.Frame()) * kGameFrame, session, *window);
@@ -389,9 +418,13 @@ int RunWindowGame(const WindowGameOptions& options) {
         window->Swap();
         const auto frameEnd = Clock::now();
         lastDraw = frameStart;
-        if (drewFirst && session.Screen() != "InGame") {
+        if (drewFirst && !RaceShows(session.Screen())) {
           ReadyNextSounds(engine.Get<engine::AudioMixer>().Backend(), preparedSounds);
           KeepAnalyticsRoom(engine);
+          if (!raceScreensReady) ReadyRaceScreens(*renderer, engine);
+          raceScreensReady = true;
+        } else if (RaceShows(session.Screen())) {
+          raceScreensReady = false;
         }
         if (!drewFirst) {
           startup.Mark("first frame");
@@ -409,10 +442,12 @@ int RunWindowGame(const WindowGameOptions& options) {
           stats.firstScreen = session.Screen();
         }
         // Counted before the statistics' own lists grow.
-        const auto allocations = static_cast<std::uint32_t>(AllocationCount() - allocationsBefore);
+        const auto allocations = static_cast<std::uint32_t>(AllocationCount() - allocationsAtDraw);
         stats.frameMs.push_back(static_cast<float>(Ms(frameEnd - frameStart)));
-        if (racing && session.Screen() == "InGame") stats.allocations.push_back(allocations);
-      }
+        if (raceSinceDraw && RaceShows(session.Screen())) stats.allocations.push_back(allocations);
+        allocationsAtDraw = AllocationCount();
+        raceSinceDraw = true;
+            }
       // A script ends the game once its last command has run (and its last shot is taken).
       if (script && script->Done()) running = false;
       if (!script && running) {

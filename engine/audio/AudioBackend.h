@@ -35,6 +35,11 @@ class AudioBackend {
   virtual void MasterChanged(float volume, bool muted) = 0;
   // The voice's source is gone: stop it and forget it.
   virtual void Release(VoiceId voice) = 0;
+  // A voice exists (its source was made), played or not yet: a device may make its room now,
+  // so that its first play, in the middle of a race, allocates nothing. Forget ends a voice
+  // that was opened and never played (one that played is Released).
+  virtual void Open(VoiceId /*voice*/) {}
+  virtual void Forget(VoiceId /*voice*/) {}
   // Readies clip for playing at its own pitch (a device converts it to its format), so that its
   // first play, in the middle of a race, costs no conversion. Playing works without it.
   virtual void Prepare(const AudioClipPtr& /*clip*/) {}

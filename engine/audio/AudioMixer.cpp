@@ -94,6 +94,7 @@ void AudioMixer::InstallBackend(std::unique_ptr<AudioBackend> backend) {
     voice.backendKnows = false;
   }
   backend_ = std::move(backend);
+  for (const auto& [id, voice] : voices_) backend_->Open(id);
 }
 
 double AudioMixer::Now() const { return engine_.GetClock().unscaledNow; }
@@ -121,6 +122,7 @@ void AudioMixer::MasterChanged() {
 VoiceId AudioMixer::OpenVoice() {
   const VoiceId id = nextVoice_++;
   voices_.emplace(id, Voice{});
+  backend_->Open(id);
   return id;
 }
 
@@ -128,6 +130,7 @@ void AudioMixer::CloseVoice(VoiceId id) {
   Voice* voice = Find(id);
   if (!voice) return;
   if (voice->backendKnows) backend_->Release(id);
+  else backend_->Forget(id);
   voices_.erase(id);
 }
 

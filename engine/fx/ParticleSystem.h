@@ -103,8 +103,12 @@ class ParticleSystem : public Behaviour {
   void Start() override { ReserveRoom(); }
   void Update() override;
 
- private:
+ public:
+  // Room for a full system (made at Start and at Play). Asked ahead, off a race, for a system
+  // whose first Start comes in the middle of one (a screen shown then).
   void ReserveRoom();
+
+ private:
   template <class F>
   void ForSelfAndChildren(bool withChildren, F&& f);
   void Emit(int count);

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Engine;
+class GameObject;
 
 struct RendererOptions {
   // The context is OpenGL ES 3.0 (else desktop GL 3.3 core): picks the shaders' dialect.
@@ -34,6 +35,11 @@ class Renderer {
 
   // One frame of the engine's scene into a drawable of drawableW x drawableH pixels.
   virtual void Draw(Engine& engine, int drawableW, int drawableH) = 0;
+  // Readies what drawing root's UI (active or not) will take the first time it shows, at the
+  // size the last frame was drawn: its texts' glyphs (and those of what each may show later),
+  // room in the draw lists for its graphics, and the models' pictures (waited for). For a screen first shown in the middle of a
+  // race, asked off the race. Draws nothing; nothing before the first Draw.
+  virtual void Ready(const GameObject& root) = 0;
   // The last frame drawn, as an RGB PNG; false (logged) when there is none or the file cannot
   // be written.
   virtual bool SaveScreenshot(const std::filesystem::path& png) = 0;

@@ -160,6 +160,14 @@ bool ShowsOwnShadow(const Graphic& g) {
 }
 }  // namespace
 
+void UIDrawListBuilder::MakeRoom(std::size_t graphics, std::size_t selectables, std::size_t canvases) {
+  const auto grow = [](auto& list, std::size_t more) { list.reserve(std::max(list.capacity(), list.size() + more)); };
+  grow(canvases_, canvases);
+  grow(tints_, selectables);
+  grow(graphics_, graphics);
+  grow(items_, graphics);
+}
+
 const std::vector<UIDrawItem>& UIDrawListBuilder::Build(const Scene& scene) {
   canvases_.clear();
   tints_.clear();

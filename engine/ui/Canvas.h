@@ -103,6 +103,9 @@ std::vector<UIDrawItem> BuildDrawList(const Scene& scene);
 class UIDrawListBuilder {
  public:
   const std::vector<UIDrawItem>& Build(const Scene& scene);
+  // Room for that many more graphics, buttons and canvases than the last list had, so that a
+  // screen first shown in the middle of a race (its parts counted beforehand) grows no list.
+  void MakeRoom(std::size_t graphics, std::size_t selectables, std::size_t canvases);
 
  private:
   std::vector<Canvas*> canvases_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -26,6 +27,9 @@ class Text : public Graphic {
   bool bestFit = false;
   int bestFitMinSize = 10;
   int bestFitMaxSize = 40;
+  // What else it may be given to say while it is on screen (a result's title, either of two
+  // words): the renderer can put those glyphs in its atlas before they first show.
+  std::vector<std::string> mayShow;
 
   // The text as code points, for the renderer; a malformed byte sequence becomes U+FFFD.
   std::u32string CodePoints() const;

@@ -60,9 +60,9 @@ void UIStateMachine::SetInitialState(const std::string& name) {
   Drain();
 }
 
-bool UIStateMachine::SetTrigger(const std::string& trigger) {
+bool UIStateMachine::SetTrigger(std::string_view trigger) {
   if (entering_) {
-    queued_.push_back(trigger);
+    queued_.emplace_back(trigger);
     return true;
   }
   const bool applied = Apply(trigger);
@@ -70,7 +70,7 @@ bool UIStateMachine::SetTrigger(const std::string& trigger) {
   return applied;
 }
 
-bool UIStateMachine::Apply(const std::string& trigger) {
+bool UIStateMachine::Apply(std::string_view trigger) {
   const Transition* chosen = nullptr;
   bool known = false;
   for (const Transition& t : transitions_) {

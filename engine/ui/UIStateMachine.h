@@ -33,8 +33,9 @@ class UIStateMachine : public Behaviour {
   void AddTransition(std::string trigger, std::string fromState, std::string toState);
   // Enters the state at once (roots switched, handler called).
   void SetInitialState(const std::string& name);
-  // True when a transition was applied, or queued because a state is being entered.
-  bool SetTrigger(const std::string& trigger);
+  // True when a transition was applied, or queued because a state is being entered. A trigger
+  // applied at once makes no copy of its name (a screen change in a race allocates nothing).
+  bool SetTrigger(std::string_view trigger);
 
   // Empty before the first state is entered.
   const std::string& CurrentState() const { return current_; }
@@ -54,7 +55,7 @@ class UIStateMachine : public Behaviour {
     std::string trigger, from, to;
   };
   const State* FindState(std::string_view name) const;
-  bool Apply(const std::string& trigger);
+  bool Apply(std::string_view trigger);
   void Enter(const State& state);
   void Drain();
   std::string Who() const;

@@ -5,8 +5,10 @@
 
 #include "data/TableManager.h"
 #include "engine/core/CloneMap.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -87,6 +89,7 @@ void Artificial_Intelligence_Controller::OnPlayerInit() {
 
   EndingSwitch = false;
   BoosterSwitch = false;
+  BarrierForm.reset();
   if (body) body->SetIsKinematic(false);
   MoveUpSwitch = false;
   StopEffect(BoosterEffect);
@@ -166,6 +169,7 @@ void Artificial_Intelligence_Controller::OnCheckAI_State(bool isObstacle, bool d
     const bool offered = left == destroyer || center == destroyer || right == destroyer;
     // The helicopter flies over what cannot be broken, offered on the buttons or not.
     form = destroy && offered ? destroyer : Form(TransformerType::HELICOPTER);
+    BarrierForm = form;
   } else {
     LeftBtnSpeed = CapOf(left);
     CenterBtnSpeed = CapOf(center);
@@ -234,8 +238,9 @@ void Artificial_Intelligence_Controller::FixedUpdate() {
     float accel = 0.0f;
     if (tables && CurrentIndex >= 0 && static_cast<std::size_t>(CurrentIndex) < tables->TransformsAccelList.size())
       accel = tables->TransformsAccelList[static_cast<std::size_t>(CurrentIndex)];
-    RacerPhysics::DriveForward(*body, MaxPower, accel, MaxPowerDecreaseAccumTime, MaxPowerDecreaseTime, dt,
-                               TempVector);
+    engine::PhysicsWorld& physics = GetScene().GetEngine().Get<engine::PhysicsWorld>();
+    RacerPhysics::DriveForwardOffFaces(physics, *body, CurrentIndex, MaxPower, accel, MaxPowerDecreaseAccumTime,
+                                       MaxPowerDecreaseTime, dt, TempVector);
     if (tables) {
       const auto& config = tables->ConfigData_Property;
       if (CurrentIndex == Form(TransformerType::FLYING)) body->AddForce({0.0f, config.FLYING_FORCE_Y, 0.0f});
@@ -249,7 +254,8 @@ void Artificial_Intelligence_Controller::FixedUpdate() {
         }
       }
     }
-    if (MoveUpSwitch) body->AddForce({0.0f, StairUpPower, 0.0f});
+    if (MoveUpSwitch && RacerPhysics::UnderRoof(physics, RacerPosition()))
+      body->AddForce({0.0f, StairUpPower, 0.0f});
   } else if (EndingSwitch) {
     FinishStep(*body, dt);
   }
@@ -295,9 +301,11 @@ void Artificial_Intelligence_Controller::OnTriggerEnter(engine::Collider& other)
         volume.GetTransform().Position().y + (tables ? tables->ConfigData_Property.ALTITUDE_LIMIT : 0.0f);
   } else if (tag == "Obstacle") {
     CollisionObstacle = volume.GetComponent<ObstacleController>();
+    BarrierClearZ = volume.GetTransform().Position().z + kBlockBehindAfterFront;
     CollsionDestroyerCheck();
     OnCheckAI_State(true, true);
   } else if (tag == "Obstacle_DontDestroy") {
+    BarrierClearZ = RacerPosition().z + kWallBehindAfterWarning;
     OnCheckAI_State(true, false);
   } else {
     OnCheckAI_State(false, true);
@@ -306,9 +314,19 @@ void Artificial_Intelligence_Controller::OnTriggerEnter(engine::Collider& other)
 }
 
 void Artificial_Intelligence_Controller::OnCollisionEnter(engine::Collision& collision) {
-  if (!collision.GetGameObject().CompareTag("Land") || !JumpState) return;
+  if (!collision.GetGameObject().CompareTag("Land")) return;
+  if (engine::Rigidbody* body = PlayerRigid.Get()) RacerPhysics::RideOverLip(*body, collision);
+  if (!JumpState) return;
   JumpState = false;
   RecomputeCap();
+  // A jump that comes down past a barrier's warning (a fast car flies far) keeps the form the
+  // barrier asked for: with the best form for the terrain it would meet the block or the wall in
+  // the wrong form, and no volume is left before it to ask again. A broken obstacle is gone.
+  const bool blockGone = BarrierForm == Form(TransformerType::DESTROYER) && !CollisionObstacle.Get();
+  if (PlayerMoveSwitch && BarrierForm && !blockGone && RacerPosition().z < BarrierClearZ) {
+    ChangeTransform(*BarrierForm, false);
+    return;
+  }
   OnCheckAI_State(false, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/GameEnums.h"
@@ -79,6 +80,10 @@ class Artificial_Intelligence_Controller : public engine::Behaviour {
   float CenterBtnSpeed = 0.0f;
   float RightBtnSpeed = 0.0f;
   engine::Handle<ObstacleController> CollisionObstacle;
+  // The form the last barrier asked for (a wall's warning or an obstacle), and the z past which
+  // that barrier is behind the racer: landing before it keeps that form.
+  std::optional<int32_t> BarrierForm;
+  float BarrierClearZ = 0.0f;
   // The booster is burning.
   bool BoosterSwitch = false;
   // Burn time left while burning; time since the burn ended otherwise.
@@ -99,6 +104,9 @@ class Artificial_Intelligence_Controller : public engine::Behaviour {
   // is true and the stage offers it, otherwise HELICOPTER. Elsewhere: the offered form with the
   // highest cap here, ties going to the left, then to the centre.
   void OnCheckAI_State(bool isObstacle = false, bool destroy = true);
+  // How far past a wall's warning, and past an obstacle's block front, the barrier is behind.
+  static constexpr float kWallBehindAfterWarning = 30.0f;
+  static constexpr float kBlockBehindAfterFront = 3.0f;
   // This racer's progress bar: full when isClear, else its share of the track.
   void OnRankUI_Update(bool isClear);
   // Stops and freezes the racer where it is (kinematic) until the next OnPlayerInit.

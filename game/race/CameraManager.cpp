@@ -15,7 +15,7 @@ namespace Korvane {
 namespace {
 
 // The caller's follow-up (opening the result screen) must not take the racer's step down with it.
-void RunResultCallback(const std::function<void()>& callback) {
+void RunResultCallback(const CameraManager::ResultCallback& callback) {
   if (!callback) return;
   try {
     callback();
@@ -91,7 +91,7 @@ void CameraManager::OnInGameCameraSetting() {
   TitleTransition = true;
 }
 
-void CameraManager::Cam_ResultStateSetting(std::function<void()> callback) {
+void CameraManager::Cam_ResultStateSetting(ResultCallback callback) {
   ChasingSwitch = false;
   engine::Transform* camera = CameraTransform("Cam_ResultStateSetting");
   engine::Transform* resultPoint = Result_Point.Get();

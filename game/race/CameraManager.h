@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -66,8 +67,9 @@ class CameraManager : public MonoSingleton<CameraManager> {
   // Starts the one-second blend from the title offsets to the chase offsets.
   void OnInGameCameraSetting();
   // Stops chasing and goes to the result pose (tweened or at once, by ResultCameraTween), then
-  // calls callback, if there is one.
-  void Cam_ResultStateSetting(std::function<void()> callback = nullptr);
+  // calls callback, if there is one. The callback is kept inline: the result opens mid-race.
+  using ResultCallback = engine::InlineCallback<32>;
+  void Cam_ResultStateSetting(ResultCallback callback = nullptr);
 
  protected:
   void FixedUpdate() override;

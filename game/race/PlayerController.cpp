@@ -5,7 +5,9 @@
 
 #include "data/TableManager.h"
 #include "engine/core/CloneMap.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -158,8 +160,9 @@ void PlayerController::FixedUpdate() {
     UpdateRankBar();
     const TableManager* tables = TableManager::Instance();
     const float accel = tables ? AccelOf(*tables, CurrentIndex) : 0.0f;
-    RacerPhysics::DriveForward(*body, MaxPower, accel, MaxPowerDecreaseAccumTime, MaxPowerDecreaseTime, dt,
-                               TempVector);
+    engine::PhysicsWorld& physics = GetScene().GetEngine().Get<engine::PhysicsWorld>();
+    RacerPhysics::DriveForwardOffFaces(physics, *body, CurrentIndex, MaxPower, accel, MaxPowerDecreaseAccumTime,
+                                       MaxPowerDecreaseTime, dt, TempVector);
     if (tables) {
       const auto& config = tables->ConfigData_Property;
       if (CurrentIndex == static_cast<int32_t>(TransformerType::FLYING) && JumpState)
@@ -174,7 +177,8 @@ void PlayerController::FixedUpdate() {
         }
       }
     }
-    if (MoveUpSwitch) body->AddForce({0.0f, StairUpPower, 0.0f});
+    if (MoveUpSwitch && RacerPhysics::UnderRoof(physics, RacerPosition()))
+      body->AddForce({0.0f, StairUpPower, 0.0f});
   } else if (EndingSwitch) {
     FinishSlowDownStep(*body, dt);
   }
@@ -226,6 +230,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 
 void PlayerController::OnCollisionEnter(engine::Collision& collision) {
   if (!collision.GetGameObject().CompareTag("Land")) return;
+  if (engine::Rigidbody* body = PlayerRigid.Get()) RacerPhysics::RideOverLip(*body, collision);
   JumpState = false;
   OnPlayerSpeedUpdate();
 }

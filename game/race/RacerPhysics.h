@@ -7,6 +7,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Korvane {
@@ -15,6 +17,10 @@ namespace Korvane {
 // the finish slow-down, the constraints of each form and the terrain volumes' tags.
 class RacerPhysics {
  public:
+  // The racers' box (app/scene/Racers.cpp): 1 m wide, 1 m high and 2 m long.
+  static constexpr float kHalfHeight = 0.5f;
+  static constexpr float kHalfLength = 1.0f;
+
   // Below the cap the racer is pushed by its form's force (a continuous force, so mass and step
   // matter). At or over it, the excess is eased away: the longer the racer has been over the cap
   // since its last completed morph (overCapTime, in seconds, grows here), the more of the excess
@@ -38,6 +44,36 @@ class RacerPhysics {
 
   // Cuts an upward speed to 0, keeping x and z (a morph or a finish must not launch the racer).
   static void StopRising(engine::Rigidbody& body);
+
+  // A racer that meets the front face of a level ground box just above its own underside (the
+  // next segment's ground, met while it is still sunk into the one it came down on after a long
+  // jump) rides up onto it with its speed, as a wheel rolls over a seam, instead of stopping dead
+  // against a face a few centimetres high. Called on a new contact with a "Land" box; true when
+  // the racer was lifted. Faces higher than kRideOverLip, slopes and moving boxes are left alone.
+  static constexpr float kRideOverLip = 0.12f;
+  static bool RideOverLip(engine::Rigidbody& body, const engine::Collision& collision);
+
+  // The human's stair climb pushes it up against the stair's roof, which is what holds it at the
+  // stairs: only a racer with a solid above it within kRoofReach (a roof over the walking line,
+  // 3 m up, or 8 m at the foot of a flight down) is under one. A human that comes into charge in
+  // front of a roof, level with it, or on top of one, has nothing over it, and is not pushed up
+  // for ever.
+  static constexpr float kRoofReach = 9.0f;
+  static bool UnderRoof(engine::PhysicsWorld& physics, const engine::Vector3& position);
+
+  // A racer stopped against a face with no ground under it (a morph that completes in the air in
+  // front of a wall, a block or a stair roof) would be held up there for good by the friction its
+  // own drive presses it into the face with: wheels, feet and hulls have no grip in the air. Such a
+  // racer is not to be driven until it has dropped onto the ground. True when forwardSpeed is
+  // under kHangSpeed, a solid stands right in front of the racer's box and none is right under it.
+  // (The helicopter climbs the faces it is pressed against and is always driven.)
+  static constexpr float kHangSpeed = 0.5f;
+  static bool HangingOnFace(engine::PhysicsWorld& physics, const engine::Vector3& position, float forwardSpeed);
+  // DriveForward for a racer of this form, unless it is hanging on a face (any form but the
+  // helicopter).
+  static void DriveForwardOffFaces(engine::PhysicsWorld& physics, engine::Rigidbody& body, int32_t form, float maxPower,
+                                   float accelPower, float& overCapTime, float overCapLimit, float dt,
+                                   engine::Vector3& scratch);
 
   // Progress along the track for a rank bar: 0 at the start line, 1 at the end line. A track
   // without length reads 0 rather than dividing by it.

@@ -6,8 +6,6 @@
 
 namespace NuvixLab {
 
-std::string NuvixTweenRotation::TweenKey() const { return ComponentTweenKey(this, "NuvixTweenRotation"); }
-
 bool NuvixTweenRotation::IsTweening() const { return engine::TweenRunner::Current().HasTweenWithId(TweenKey()); }
 
 void NuvixTweenRotation::KillTween() { KillTweensWithKey(TweenKey()); }

@@ -7,6 +7,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "framework/BaseMonoBehaviour.h"
+#include "ui/NuvixTweenScale.h"
 
 namespace NuvixLab {
 
@@ -26,7 +27,7 @@ class NuvixTweenRotation : public BaseMonoBehaviour {
   engine::LoopType LoopType = engine::LoopType::Incremental;
   engine::Ease EaseType = engine::Ease::Linear;
 
-  std::string TweenKey() const;
+  const engine::TweenId& TweenKey() const { return key_.Of(this, "NuvixTweenRotation"); }
   // A tween of this component exists, running or paused.
   bool IsTweening() const;
 
@@ -41,6 +42,7 @@ class NuvixTweenRotation : public BaseMonoBehaviour {
 
  private:
   void ApplyStartAngle();
+  ComponentTweenId key_;
 };
 
 }  // namespace NuvixLab

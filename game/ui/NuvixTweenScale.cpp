@@ -13,9 +13,7 @@ std::string ComponentTweenKey(const void* component, const char* kind) {
   return fmt::format("{:x}_{}", reinterpret_cast<std::uintptr_t>(component), kind);
 }
 
-std::string NuvixTweenScale::TweenKey() const { return ComponentTweenKey(this, "NuvixTweenScale"); }
-
-void KillTweensWithKey(const std::string& key) {
+void KillTweensWithKey(const engine::TweenId& key) {
   auto& tweens = engine::TweenRunner::Current();
   if (tweens.HasTweenWithId(key)) tweens.KillById(key, false);
 }

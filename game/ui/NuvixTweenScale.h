@@ -12,6 +12,29 @@
 
 namespace NuvixLab {
 
+// The id text of a tween component's tweens: the component's address, unique among live ones.
+std::string ComponentTweenKey(const void* component, const char* kind);
+// Kills, without completing, every tween carrying key.
+void KillTweensWithKey(const engine::TweenId& key);
+
+// A tween component's id, made the first time it is asked for by the component it belongs to
+// and kept (a copy of the component makes its own): asking every frame whether it tweens
+// allocates nothing.
+class ComponentTweenId {
+ public:
+  const engine::TweenId& Of(const void* component, const char* kind) const {
+    if (owner_ != component) {
+      owner_ = component;
+      id_ = ComponentTweenKey(component, kind);
+    }
+    return id_;
+  }
+
+ private:
+  mutable const void* owner_ = nullptr;
+  mutable engine::TweenId id_;
+};
+
 // Tweens the local scale of its object from StartScale to EndScale, set up entirely in the
 // scene. Its tweens carry TweenKey(), an id of this component's own, so it kills only them.
 class NuvixTweenScale : public BaseMonoBehaviour {
@@ -30,7 +53,7 @@ class NuvixTweenScale : public BaseMonoBehaviour {
   bool UseAnimationCurve = false;
   engine::AnimationCurve Curve;
 
-  std::string TweenKey() const;
+  const engine::TweenId& TweenKey() const { return key_.Of(this, "NuvixTweenScale"); }
 
   // Restarts from StartScale; callback runs once the last cycle has ended.
   void RunTween(std::function<void()> callback = nullptr);
@@ -47,11 +70,9 @@ class NuvixTweenScale : public BaseMonoBehaviour {
     BaseMonoBehaviour::WipeMembers(wipe);
     wipe(Curve);
   }
-};
 
-// The id text of a tween component's tweens: the component's address, unique among live ones.
-std::string ComponentTweenKey(const void* component, const char* kind);
-// Kills, without completing, every tween carrying key.
-void KillTweensWithKey(const std::string& key);
+ private:
+  ComponentTweenId key_;
+};
 
 }  // namespace NuvixLab

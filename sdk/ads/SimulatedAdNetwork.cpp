@@ -24,6 +24,8 @@ namespace sdk::ads {
 namespace {
 
 constexpr const char* kNetworkName = "Simulated";
+// "interstitial-" and an ad's number fit.
+constexpr std::size_t kCreativeIdRoom = 32;
 // Game time is a sum of frame steps; allow for its rounding when comparing with a length.
 constexpr float kTimeTolerance = 1e-4f;
 
@@ -77,10 +79,16 @@ double SimulatedAdNetwork::RevenueFor(AdFormat format) const {
 
 AdInfo SimulatedAdNetwork::MakeInfo(AdFormat format, const std::string& placementId) const {
   AdInfo info;
+  FillInfo(format, placementId, info);
+  return info;
+}
+
+void SimulatedAdNetwork::FillInfo(AdFormat format, const std::string& placementId, AdInfo& info) const {
   info.format = format;
   info.placementId = placementId;
   info.networkName = kNetworkName;
-  return info;
+  info.creativeId.clear();
+  info.revenueUsd = 0.0;
 }
 
 FullscreenAdCallbacks& SimulatedAdNetwork::FullscreenCallbacks(AdFormat format) {
@@ -96,40 +104,47 @@ const std::map<std::string, SimulatedAdNetwork::FullscreenSlot>& SimulatedAdNetw
   return format == AdFormat::Rewarded ? rewarded_ : interstitials_;
 }
 
-SimulatedAdNetwork::LoadResult SimulatedAdNetwork::DrawLoad(AdFormat format, const std::string& placementId) {
-  LoadResult result;
+void SimulatedAdNetwork::DrawLoad(AdFormat format, const std::string& placementId, LoadResult& result) {
+  // Assigned into the result's own strings: no new room once they have had some.
+  const auto fail = [&result](ErrorCode code, std::string_view message, float latency) {
+    result.failed = true;
+    result.error.code = code;
+    result.error.message.assign(message);
+    result.error.latencySeconds = latency;
+  };
+  result.failed = false;
+  result.delaySeconds = 0.0f;
   if (!initialized_) {
-    result.error = ErrorInfo{ErrorCode::NotInitialized, "the SDK has not finished initialising", 0.0f};
-    return result;
+    fail(ErrorCode::NotInitialized, "the SDK has not finished initialising", 0.0f);
+    return;
   }
   if (!IsKnownPlacement(format, placementId)) {
-    result.error = ErrorInfo{ErrorCode::InvalidPlacementId,
-                             fmt::format("no {} placement \"{}\" on the network", AdFormatName(format), placementId),
-                             0.0f};
-    return result;
+    fail(ErrorCode::InvalidPlacementId,
+         fmt::format("no {} placement \"{}\" on the network", AdFormatName(format), placementId), 0.0f);
+    return;
   }
   const float latency = random_.Range(settings_.loadLatencySeconds.min, settings_.loadLatencySeconds.max);
   const bool networkError = Chance(settings_.networkErrorRate);
   const bool filled = Chance(settings_.fillRate);
   if (latency > settings_.loadTimeoutSeconds) {
     result.delaySeconds = settings_.loadTimeoutSeconds;
-    result.error = ErrorInfo{ErrorCode::NetworkTimeout, "the ad server did not answer in time", result.delaySeconds};
+    fail(ErrorCode::NetworkTimeout, "the ad server did not answer in time", result.delaySeconds);
   } else if (networkError) {
     result.delaySeconds = latency;
-    result.error = ErrorInfo{ErrorCode::NetworkError, "the request to the ad server failed", latency};
+    fail(ErrorCode::NetworkError, "the request to the ad server failed", latency);
   } else if (!filled) {
     result.delaySeconds = latency;
-    result.error = ErrorInfo{ErrorCode::NoFill, "no ad to show for this placement", latency};
+    fail(ErrorCode::NoFill, "no ad to show for this placement", latency);
   } else {
     result.delaySeconds = latency;
-    AdInfo info = MakeInfo(format, placementId);
-    std::string kind(AdFormatName(format));
-    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
-    info.creativeId = fmt::format("{}-{}", kind, ++lastCreativeNumber_);
+    AdInfo& info = result.ad;
+    FillInfo(format, placementId, info);
+    // "interstitial-3": the format's name in lower case, then the ad's number.
+    for (const char c : AdFormatName(format))
+      info.creativeId.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    fmt::format_to(std::back_inserter(info.creativeId), "-{}", ++lastCreativeNumber_);
     info.revenueUsd = RevenueFor(format);
-    result.ad = std::move(info);
   }
-  return result;
 }
 
 // ---- initialisation ----
@@ -178,35 +193,46 @@ void SimulatedAdNetwork::LoadFullscreen(AdFormat format, const std::string& plac
     return;
   }
   // Slots are never removed, so the answer below may hold on to this one and its id.
-  auto& [id, slot] = *Slots(format).try_emplace(placementId).first;
+  const auto [at, made] = Slots(format).try_emplace(placementId);
+  auto& [id, slot] = *at;
+  if (made) {
+    // Both of the slot's ads get their room now: the loads that follow only swap them.
+    for (AdInfo* info : {&slot.ad, &slot.next.ad}) {
+      FillInfo(format, placementId, *info);
+      info->creativeId.reserve(kCreativeIdRoom);
+    }
+  }
   if (slot.loading) return;
-  if (slot.ad) {
+  if (slot.hasAd) {
     // Every load gets an answer: the ad already held is reported again.
-    Later(0.0f, [this, format, info = *slot.ad] { FullscreenCallbacks(format).onAdLoaded.Invoke(info.placementId, info); });
+    Later(0.0f, [this, format, info = slot.ad] { FullscreenCallbacks(format).onAdLoaded.Invoke(info.placementId, info); });
     return;
   }
   slot.loading = true;
   Verbose("{} {}: loading", kind, placementId);
-  LoadResult result = DrawLoad(format, placementId);
-  const float delay = result.delaySeconds;
-  Later(delay, [this, format, kind, id = &id, done = &slot, result = std::move(result)]() mutable {
+  DrawLoad(format, placementId, slot.next);
+  // The answer holds on to the slot and its id, never copies: a load in the middle of a race
+  // allocates nothing.
+  Later(slot.next.delaySeconds, [this, format, id = &id, done = &slot] {
     done->loading = false;
-    if (result.error) {
-      Verbose("{} {}: failed to load: {}", kind, *id, *result.error);
-      FullscreenCallbacks(format).onAdLoadFailed.Invoke(*id, *result.error);
+    const std::string_view kind = AdFormatName(format);
+    if (done->next.failed) {
+      Verbose("{} {}: failed to load: {}", kind, *id, done->next.error);
+      FullscreenCallbacks(format).onAdLoadFailed.Invoke(*id, done->next.error);
       return;
     }
-    // Moved, not copied: a load answered in the middle of a race allocates nothing.
-    done->ad = std::move(result.ad);
+    // Swapped, not copied: the ad shown before keeps its room for the next load.
+    std::swap(done->ad, done->next.ad);
+    done->hasAd = true;
     Verbose("{} {}: loaded", kind, *id);
-    FullscreenCallbacks(format).onAdLoaded.Invoke(*id, *done->ad);
+    FullscreenCallbacks(format).onAdLoaded.Invoke(*id, done->ad);
   });
 }
 
 bool SimulatedAdNetwork::IsFullscreenReady(AdFormat format, const std::string& placementId) const {
   const auto& slots = Slots(format);
   const auto it = slots.find(placementId);
-  return initialized_ && it != slots.end() && it->second.ad.has_value();
+  return initialized_ && it != slots.end() && it->second.hasAd;
 }
 
 void SimulatedAdNetwork::FailDisplay(AdFormat format, const std::string& placementId, ErrorCode code,
@@ -221,8 +247,8 @@ void SimulatedAdNetwork::FailDisplay(AdFormat format, const std::string& placeme
 void SimulatedAdNetwork::ShowFullscreen(AdFormat format, const std::string& placementId) {
   auto& slots = Slots(format);
   const auto it = slots.find(placementId);
-  const bool ready = it != slots.end() && it->second.ad.has_value();
-  const AdInfo info = ready ? *it->second.ad : MakeInfo(format, placementId);
+  const bool ready = it != slots.end() && it->second.hasAd;
+  const AdInfo info = ready ? it->second.ad : MakeInfo(format, placementId);
   if (!initialized_) {
     FailDisplay(format, placementId, ErrorCode::NotInitialized, "the SDK has not finished initialising", info);
     return;
@@ -239,7 +265,7 @@ void SimulatedAdNetwork::ShowFullscreen(AdFormat format, const std::string& plac
     return;
   }
   // An ad is shown once: whatever happens now, the placement needs a new load.
-  it->second.ad.reset();
+  it->second.hasAd = false;
   const bool displayFails = Chance(settings_.displayFailureRate);
   const bool watchesToEnd = Chance(settings_.watchToEndRate);
   const float closeFraction = static_cast<float>(random_.Range(0, 1000)) / 1000.0f;
@@ -368,15 +394,16 @@ void SimulatedAdNetwork::StartBannerLoad(const std::string& placementId) {
   banner.loading = true;
   banner.refreshDue = false;
   Verbose("Banner {}: loading", placementId);
-  LoadResult result = DrawLoad(AdFormat::Banner, placementId);
+  LoadResult result;
+  DrawLoad(AdFormat::Banner, placementId, result);
   Later(result.delaySeconds, [this, placementId, result = std::move(result)]() mutable {
     Banner& done = banners_[placementId];
     done.loading = false;
     ScheduleBannerRefresh(placementId);
-    if (result.error) {
+    if (result.failed) {
       // A failed refresh keeps the ad already in the banner.
-      Verbose("Banner {}: failed to load: {}", placementId, *result.error);
-      callbacks_.banner.onAdLoadFailed.Invoke(placementId, *result.error);
+      Verbose("Banner {}: failed to load: {}", placementId, result.error);
+      callbacks_.banner.onAdLoadFailed.Invoke(placementId, result.error);
       return;
     }
     done.ad = std::move(result.ad);

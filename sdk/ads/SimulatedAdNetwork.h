@@ -68,9 +68,20 @@ class SimulatedAdNetwork final : public IAdNetwork {
   bool CollapseBanner(const std::string& placementId) override;
 
  private:
+  // How a load ends: an ad or an error, after delaySeconds. A slot keeps one between its loads,
+  // so that a load drawn again (a retry in the middle of a race) reuses its strings' room.
+  struct LoadResult {
+    AdInfo ad;
+    ErrorInfo error;
+    bool failed = false;
+    float delaySeconds = 0.0f;
+  };
   struct FullscreenSlot {
     bool loading = false;
-    std::optional<AdInfo> ad;
+    // The loaded ad, while hasAd; kept after it is shown, with its room, for the next one.
+    bool hasAd = false;
+    AdInfo ad;
+    LoadResult next;
   };
   struct Showing {
     AdInfo info;
@@ -90,12 +101,6 @@ class SimulatedAdNetwork final : public IAdNetwork {
     // A refresh came while the banner could not take one; it loads when shown again.
     bool refreshDue = false;
   };
-  // How a load ends: an ad or an error, after delaySeconds.
-  struct LoadResult {
-    std::optional<AdInfo> ad;
-    std::optional<ErrorInfo> error;
-    float delaySeconds = 0.0f;
-  };
 
   // Runs fn after delaySeconds of game time, unless this network is gone by then.
   template <class F>
@@ -103,9 +108,10 @@ class SimulatedAdNetwork final : public IAdNetwork {
   template <class... T>
   void Verbose(fmt::format_string<T...> format, T&&... args) const;
   bool Chance(float rate);
-  LoadResult DrawLoad(AdFormat format, const std::string& placementId);
+  void DrawLoad(AdFormat format, const std::string& placementId, LoadResult& result);
   bool IsKnownPlacement(AdFormat format, const std::string& placementId) const;
   AdInfo MakeInfo(AdFormat format, const std::string& placementId) const;
+  void FillInfo(AdFormat format, const std::string& placementId, AdInfo& info) const;
   double RevenueFor(AdFormat format) const;
   FullscreenAdCallbacks& FullscreenCallbacks(AdFormat format);
   std::map<std::string, FullscreenSlot>& Slots(AdFormat format);

@@ -92,7 +92,11 @@ void SimulatedAnalytics::Send(SentEvent event) {
   if (event.score) fmt::format_to(out, " score {}", *event.score);
   if (!initialized_) line_ += " (kept until initialised)";
   engine::Log::Info(line_);
-  if (debug_) Info(fmt::format("debug: {} events sent in this run", record_->events.size() + 1));
+  if (debug_) {
+    line_.clear();
+    fmt::format_to(out, "Analytics (simulated): debug: {} events sent in this run", record_->events.size() + 1);
+    engine::Log::Info(line_);
+  }
   record_->Add(std::move(event));
 }
 

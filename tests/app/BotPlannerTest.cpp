@@ -163,11 +163,54 @@ TEST(BotPlanner, AHelicopterOverTheWallsFaceGoesOnInTheCar) {
   rules.forms = {kCar, kHuman, kHelicopter};
   const BotPlanner planner(*shipped.tables, lane, rules);
   PlanState over = Racing(face + 3.0f, 12.0f, 0, kHelicopter);
+  over.lift = 10.0f;  // up at its ceiling
   over.morphingTo = 0;
   over.morphLeft = 0.2f;
   over.lockLeft = {0.0f, 0.0f, rules.coolTime};
   // Ten seconds, mostly at the car's cap.
   EXPECT_GT(planner.Rollout(over, std::nullopt), 250.0f);
+}
+
+// With a short cool-time the car is free again soon after the press that left it; a helicopter
+// is only over a wall once its climb is done, and one pressed against the leaning face climbs
+// slowly. Handed back to the car before that, the car stands at the face.
+TEST(BotPlanner, AtAWallTheCarIsTakenBackOnlyOnceTheHelicopterIsOverIt) {
+  struct Case {
+    const char* what;
+    float pastFace;  // the racer's centre, from the face as the bot estimates it
+    float v;
+    float lift;  // the helicopter's underside over the ground below it
+    float liftV;
+    bool handBack;
+  };
+  const Case cases[] = {
+      {"just come into charge at the face", 0.3f, 0.0f, 0.0f, 0.0f, false},
+      {"sliding up the face, half way", 1.0f, 0.5f, 4.0f, 2.0f, false},
+      {"near the top of the leaning face", 2.0f, 1.0f, 7.0f, 3.0f, false},
+      {"at its ceiling, over the top", 3.0f, 12.0f, 10.5f, 0.0f, true},
+  };
+  ShippedTables shipped;
+  const float face = 174.0f;
+  const LaneTrack lane = RoadWith({}, {{face - 21.0f, face, face + 8.0f, true}});
+  for (const float coolTime : {2.0f, 6.0f}) {
+    PlanRules rules;
+    rules.forms = {kCar, kHuman, kHelicopter};
+    rules.coolTime = coolTime;
+    rules.lead = 0.0f;
+    const BotPlanner planner(*shipped.tables, lane, rules);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", cool-time " << coolTime);
+      PlanState s = Racing(face + c.pastFace, c.v, 2, kHelicopter);
+      s.lift = c.lift;
+      s.liftV = c.liftV;
+      // The car's lock has run out: a short cool-time, or the press was long ago.
+      const std::optional<int> chosen = planner.Choose(s);
+      EXPECT_EQ(chosen, c.handBack ? std::optional<int>(0) : std::nullopt);
+      if (!c.handBack) {
+        EXPECT_GT(planner.Rollout(s, std::nullopt), planner.Rollout(s, 0));
+      }
+    }
+  }
 }
 
 // What lies past the end line is no part of the race: a pathway beyond it does not draw the bot

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "race/GameManager.h"
 #include "services/InterstitialPacingLoader.h"
 #include "support/TempPrefs.h"
 
@@ -313,6 +314,35 @@ TEST_P(StageSweep, BothComputerRacersFinishWithinTheStagesBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStages, StageSweep, ::testing::Range(1, 31),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
+
+// At the top upgrade levels the booster is strongest and the cool-time shortest: the racers go
+// furthest off a jump and the bot may hand the helicopter back soonest. Every racer still gets to
+// the end line. One case per stage, so that the stages run side by side.
+class TopLevelRace : public ::testing::TestWithParam<int> {};
+
+TEST_P(TopLevelRace, EveryRacerFinishesWithBothAbilitiesAtTheTopLevel) {
+  const int stage = GetParam();
+  for (const std::uint32_t seed : {1u, 2u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TempPrefs prefs("korvane-headless", "top-" + std::to_string(stage) + "-" + std::to_string(seed));
+    {
+      engine::Prefs progress(prefs.path);
+      progress.SetInt(GameManager::kBoosterLevelKey, 20);
+      progress.SetInt(GameManager::kCoolTimeLevelKey, 20);
+      ASSERT_TRUE(progress.Save());
+    }
+    HeadlessOptions options = Options(prefs, stage, BotStrategy::BestForm);
+    options.seed = seed;
+    const HeadlessReport report = RunHeadless(options);
+    ASSERT_EQ(report.boosterLevel, 20) << "the levels were not read";
+    const RaceResult& race = report.races.at(0);
+    for (const char* racer : {"player", "AI_1", "AI_2"})
+      EXPECT_TRUE(race.FinishOf(racer).has_value()) << racer << " did not finish: " << DescribeRace(1, race);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TopLevels, TopLevelRace, ::testing::Range(1, 31),
                          [](const ::testing::TestParamInfo<int>& info) { return "Stage" + std::to_string(info.param); });
 
 }  // namespace

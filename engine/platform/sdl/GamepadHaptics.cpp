@@ -24,7 +24,10 @@ class GamepadHaptics final : public HapticsBackend {
       const auto duration = static_cast<Uint32>(std::min<long long>(milliseconds, 0xFFFFFFFFLL));
       if (SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, duration) == 0) return;
     }
-    Log::Info(fmt::format("Vibrate {} ms (no vibration device)", milliseconds));
+    // Written on the stack: a vibration in the middle of a race allocates nothing.
+    char line[64];
+    const auto written = fmt::format_to_n(line, sizeof line, "Vibrate {} ms (no vibration device)", milliseconds);
+    Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
   }
 
  private:

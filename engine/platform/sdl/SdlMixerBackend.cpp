@@ -252,6 +252,13 @@ void SdlMixerBackend::Stop(VoiceId voice) {
   v.oneShots.clear();
 }
 
+void SdlMixerBackend::Open(VoiceId voice) {
+  if (!impl_->open) return;
+  // Room for a few one-shots at once on top of the voice's own sound; more still play.
+  constexpr std::size_t kOneShotRoom = 8;
+  impl_->voices[voice].oneShots.reserve(kOneShotRoom);
+}
+
 void SdlMixerBackend::Prepare(const AudioClipPtr& clip) {
   if (impl_->open && clip) impl_->ChunkFor(clip, 1.0f);
 }

@@ -48,6 +48,8 @@ class SdlMixerBackend final : public AudioBackend {
   void SetVolume(VoiceId voice, float volume) override;
   void MasterChanged(float volume, bool muted) override;
   void Release(VoiceId voice) override;
+  void Open(VoiceId voice) override;
+  void Forget(VoiceId voice) override { Release(voice); }
   void Prepare(const AudioClipPtr& clip) override;
 
  private:

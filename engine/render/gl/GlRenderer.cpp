@@ -266,6 +266,9 @@ class GlRenderer final : public Renderer {
 
   void Draw(Engine& engine, int drawableW, int drawableH) override;
   bool SaveScreenshot(const std::filesystem::path& png) override;
+  void Ready(const GameObject& root) override {
+    if (drewFirst_) ui_->Ready(root, lastWidth_, lastHeight_);
+  }
 
  private:
   void MakeBuffers();

@@ -12,6 +12,7 @@
 #include "engine/render/UiArt.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 
@@ -129,7 +130,7 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::c
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Decodes UTF-8 into out (its room reused); a malformed sequence becomes U+FFFD.
-void DecodeUtf8(const std::string& text, std::u32string& out) {
+void DecodeUtf8(std::string_view text, std::u32string& out) {
   out.clear();
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -521,10 +522,10 @@ void UiRenderer::DrawImage(const Image& image, const std::array<Vector2, 4>& px,
   }
 }
 
-void UiRenderer::DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale,
-                          Vector2 offset) {
-  if (text.text.empty()) return;
-  DecodeUtf8(text.text, codePoints_);
+void UiRenderer::DrawText(const Text& text, std::string_view content, const std::array<Vector2, 4>& px,
+                          const Color& color, float scale, Vector2 offset) {
+  if (content.empty()) return;
+  DecodeUtf8(content, codePoints_);
   const Vector2 origin = px[0] + offset;
   const Vector2 size(glm::length(px[1] - px[0]), glm::length(px[3] - px[0]));
   int fontSize = text.bestFit ? text.bestFitMaxSize : text.fontSize;
@@ -644,15 +645,9 @@ void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH, bool mak
   runs_.clear();
   for (const UIDrawItem& item : items) {
     const Canvas& canvas = *item.canvas;
-    const Vector2 window = canvas.WindowSize();
-    // Canvas units to drawable pixels (the drawable may have more pixels than the window).
-    const Vector2 toPixels = Vector2(static_cast<float>(drawableW), static_cast<float>(drawableH)) /
-                             glm::max(window, Vector2(1.0f)) * canvas.ScaleFactor();
     ndcScale_ = Vector2(2.0f / static_cast<float>(drawableW), 2.0f / static_cast<float>(drawableH));
-    const auto corners = item.graphic->GetRectTransform().WorldCorners();
-    const std::array<Vector2, 4> px = {corners[0] * toPixels, corners[1] * toPixels, corners[2] * toPixels,
-                                       corners[3] * toPixels};
-    const float scale = toPixels.y;
+    float scale = 1.0f;
+    const std::array<Vector2, 4> px = PixelCorners(*item.graphic, canvas, drawableW, drawableH, scale);
     const Shadow* shadow = item.graphic->GetGameObject().GetComponent<Shadow>();
     if (shadow && !shadow->IsActiveAndEnabled()) shadow = nullptr;
     if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
@@ -666,12 +661,51 @@ void UiRenderer::Draw(const Scene& scene, int drawableW, int drawableH, bool mak
       if (shadow) {
         Color c = shadow->effectColor;
         if (shadow->useGraphicAlpha) c.a *= item.color.a;
-        DrawText(*text, px, c, scale, shadow->effectDistance * scale);
+        DrawText(*text, text->text, px, c, scale, shadow->effectDistance * scale);
       }
-      DrawText(*text, px, item.color, scale, Vector2(0.0f));
+      DrawText(*text, text->text, px, item.color, scale, Vector2(0.0f));
     }
   }
   Flush(makeOneProgram);
+}
+
+std::array<Vector2, 4> UiRenderer::PixelCorners(const Graphic& graphic, const Canvas& canvas, int drawableW,
+                                                int drawableH, float& scale) {
+  // Canvas units to drawable pixels (the drawable may have more pixels than the window).
+  const Vector2 toPixels = Vector2(static_cast<float>(drawableW), static_cast<float>(drawableH)) /
+                           glm::max(canvas.WindowSize(), Vector2(1.0f)) * canvas.ScaleFactor();
+  scale = toPixels.y;
+  const auto corners = graphic.GetRectTransform().WorldCorners();
+  return {corners[0] * toPixels, corners[1] * toPixels, corners[2] * toPixels, corners[3] * toPixels};
+}
+
+void UiRenderer::Ready(const GameObject& root, int drawableW, int drawableH) {
+  if (drawableW <= 0 || drawableH <= 0) return;
+  // The root canvas the screen is drawn by: the nearest canvas at or above root.
+  const Canvas* canvas = nullptr;
+  for (const Transform* t = &root.GetTransform(); t && !canvas; t = t->GetParent())
+    canvas = t->GetGameObject().GetComponent<Canvas>();
+  if (!canvas) return;
+  canvas = &canvas->RootCanvas();
+  const std::vector<Graphic*> graphics = root.GetComponentsInChildren<Graphic>(true);
+  drawList_.MakeRoom(graphics.size(), root.GetComponentsInChildren<Selectable>(true).size(),
+                     root.GetComponentsInChildren<Canvas>(true).size());
+  // The models' pictures, which any of its images may be given to show (the forms' buttons take
+  // the stage's forms), are waited for now, off the race, not put in the atlas by a frame of it
+  // once their painter is done.
+  if (!modelsUploaded_) UploadModels();
+  // Laid out as a frame would draw them; the quads they make are dropped.
+  const std::size_t vertices = vertices_.size(), runs = runs_.size();
+  for (const Graphic* graphic : graphics) {
+    const auto* text = dynamic_cast<const Text*>(graphic);
+    if (!text) continue;
+    float scale = 1.0f;
+    const std::array<Vector2, 4> px = PixelCorners(*text, *canvas, drawableW, drawableH, scale);
+    DrawText(*text, text->text, px, text->color, scale, Vector2(0.0f));
+    for (const std::string& other : text->mayShow) DrawText(*text, other, px, text->color, scale, Vector2(0.0f));
+  }
+  vertices_.resize(vertices);
+  runs_.resize(runs);
 }
 
 void UiRenderer::Flush(bool makeOneProgram) {

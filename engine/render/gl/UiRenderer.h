@@ -23,6 +23,8 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+class GameObject;
+class Graphic;
 class Image;
 class Scene;
 class Text;
@@ -50,6 +52,10 @@ class UiRenderer {
   void PrepareGlyphs(std::u32string_view text, std::size_t set);
   // How many font and size pairs there are.
   std::size_t GlyphSetCount() const;
+  // The glyphs root's texts (active or not) need, for what they say and what they may show,
+  // at the sizes they would be drawn into a drawable of that size, and room in the draw lists
+  // for root's graphics (see Renderer::Ready).
+  void Ready(const GameObject& root, int drawableW, int drawableH);
   // makeOneProgram: make one of the programs not made yet, and draw nothing with it (see
   // ProgramSet); the first frame makes only those it draws with.
   void Draw(const Scene& scene, int drawableW, int drawableH, bool makeOneProgram = false);
@@ -89,7 +95,12 @@ class UiRenderer {
             const Region* region, const Image* fill);
   void DrawImage(const Image& image, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 shadowOffset,
                  bool isShadow);
-  void DrawText(const Text& text, const std::array<Vector2, 4>& px, const Color& color, float scale, Vector2 offset);
+  // Lays out content (the text's own, or another it may show) in the text's font and rectangle.
+  void DrawText(const Text& text, std::string_view content, const std::array<Vector2, 4>& px, const Color& color,
+                float scale, Vector2 offset);
+  // A graphic's corners in drawable pixels and the canvas units' scale, as its root canvas maps them.
+  static std::array<Vector2, 4> PixelCorners(const Graphic& graphic, const Canvas& canvas, int drawableW, int drawableH,
+                                             float& scale);
   void Flush(bool makeOneProgram);
   void Upload(const UiArt& art);
   // Puts the painted icons into the atlas (the first time only).

@@ -222,6 +222,29 @@ TEST_F(WindowTest, AWholeRaceByKeysReachesTheResultAndTheProgressIsSaved) {
   EXPECT_GT(PrefsInt("Player_Gold"), 0) << ReadText(dir / "prefs.json");
 }
 
+// From the first frame of a race to its result screen, no frame allocates: the glyphs, lists,
+// sounds and ads' room a race needs are made off it. The frames not drawn count towards the
+// next one drawn. (A sanitizer's build counts nothing: there the count is left out.)
+TEST_F(WindowTest, NoFrameOfARaceOrOfItsResultAllocates) {
+  ASSERT_TRUE(display.Ok());
+  std::string script = "0.5 key Enter\n+1.5 key Enter\n+2 expect InGame\n";
+  for (int i = 0; i < 12; ++i) script += "+1.5 key " + std::to_string(1 + i % 3) + "\n+0.5 key Space\n";
+  script += "+0 wait Result 120\n+1 close\n";
+  const fs::path statsFile = dir / "frames.json";
+  // Without the events' file: writing it down is the test tools' work, not the game's.
+  const GameRun run = RunGame(display, dir / "data",
+                              "--script " + Script(script).string() + " --prefs " + (dir / "prefs.json").string() +
+                                  " --draw-every 5 --frame-stats " + statsFile.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const nlohmann::json stats = nlohmann::json::parse(ReadText(statsFile), nullptr, false);
+  ASSERT_TRUE(stats.is_object()) << ReadText(statsFile);
+  // The race's frames and a second of the result's, one in five drawn.
+  EXPECT_GT(stats["race_frames"].get<int>(), 100) << stats.dump();
+  if (stats["race_allocations_per_frame_max"].is_null()) GTEST_SKIP() << "this build counts no allocation";
+  EXPECT_GT(stats["allocations"].get<std::uint64_t>(), 1000u) << "the counter counts nothing: " << stats.dump();
+  EXPECT_EQ(stats["race_allocations_per_frame_max"].get<int>(), 0) << stats.dump();
+}
+
 // Closing the window, or a system shutting down (SIGTERM), in the middle of a race is the
 // game's quit: the save at quit writes the progress (the level keys the file lacked are in it
 // after), well before the script would have ended.

@@ -292,7 +292,8 @@ TEST_F(AIControllerTest, VolumesLeadToDecisionsByTheirTags) {
     Enter(*ai1, c.tag);
     EXPECT_EQ(ai1->ResultTransformIndex, c.chosen) << c.tag;
   }
-  // Landing decides only after a jump.
+  // Landing decides only after a jump (here well past the wall the warning was for).
+  first->body->MovePosition({-3, 0.5f, first->body->Position().z + ai1->kWallBehindAfterWarning + 1.0f});
   ai1->ChangeTransform(kHelicopter);
   ai1->JumpState = false;
   Land(*ai1);
@@ -301,6 +302,48 @@ TEST_F(AIControllerTest, VolumesLeadToDecisionsByTheirTags) {
   Land(*ai1);
   EXPECT_FALSE(ai1->JumpState);
   EXPECT_EQ(ai1->ResultTransformIndex, kCar);
+}
+
+// A long jump that comes down past a barrier's warning, short of the barrier, keeps the form the
+// barrier asked for: the landing's pick for the terrain would meet the block or the wall in the
+// wrong form, with no volume left before it to ask again.
+TEST_F(AIControllerTest, ALandingShortOfABarrierKeepsTheFormItAskedFor) {
+  struct Case {
+    const char* what;
+    const char* tag;
+    float landAfter;  // z of the landing, from where the warning was met
+    bool broken;      // the obstacle was broken before the landing
+    int chosen;
+  };
+  constexpr float kWall = Artificial_Intelligence_Controller::kWallBehindAfterWarning;
+  constexpr float kBlock = Artificial_Intelligence_Controller::kBlockBehindAfterFront;
+  const Case cases[] = {
+      {"short of a wall", "Obstacle_DontDestroy", kWall - 5.0f, false, kHelicopter},
+      {"past a wall", "Obstacle_DontDestroy", kWall + 1.0f, false, kCar},
+      {"short of a block", "Obstacle", 8.0f, false, kDestroyer},
+      {"past a block", "Obstacle", 10.0f + kBlock, false, kCar},
+      {"short of a broken block", "Obstacle", 8.0f, true, kCar},
+  };
+  SetStage(kCar, kDestroyer, kHelicopter);
+  Race();
+  float z = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    z += 200.0f;
+    first->body->MovePosition({-3, 0.5f, z});
+    Enter(*ai1, "ROAD");
+    ASSERT_EQ(ai1->ResultTransformIndex, kCar);
+    // The obstacle's block front is 10 m on from where its volume is met.
+    engine::Collider& volume = Volume(c.tag, {100, 0, z + 10.0f});
+    engine::Handle<ObstacleController> obstacle;
+    if (std::string(c.tag) == "Obstacle") obstacle = volume.GetGameObject().AddComponent<ObstacleController>();
+    engine.GetScene().SendTriggerEnter(ai1->GetGameObject(), volume);
+    if (c.broken) ai1->CollisionObstacle.Reset();
+    first->body->MovePosition({-3, 0.5f, z + c.landAfter});
+    ai1->JumpState = true;
+    Land(*ai1);
+    EXPECT_EQ(ai1->ResultTransformIndex, c.chosen);
+  }
 }
 
 TEST_F(AIControllerTest, AltitudeMarkerSetsTheCeilingFromEitherSide) {

@@ -389,6 +389,10 @@ TEST_F(PlayerControllerTest, HelicopterClimbsToTheCeilingOfAMarkerAheadOfIt) {
 }
 
 TEST_F(PlayerControllerTest, OnlyTheHumanClimbsStairs) {
+  // A roof over the stairs, high enough that the climbs here do not reach it.
+  GameObject* roof = engine.GetScene().CreateGameObject("Roof");  // z -30 to 70
+  roof->GetTransform().SetPosition({0, 9.25f, 20});
+  roof->AddComponent<engine::BoxCollider>(Vector3(10, 0.5f, 100));
   Race();
   Enter("STAIR");
   EXPECT_TRUE(player->MoveUpSwitch);
@@ -410,6 +414,13 @@ TEST_F(PlayerControllerTest, OnlyTheHumanClimbsStairs) {
   EXPECT_FALSE(player->MoveUpSwitch);
   Steps(20);
   EXPECT_TRUE(player->MoveUpSwitch);
+
+  // With no roof over it (in front of one, or on top of one) the human is not pushed up for ever.
+  body->MovePosition({0, 1.5f, 80});
+  body->SetVelocity({0, 0, 0});
+  Steps(1);
+  EXPECT_TRUE(player->MoveUpSwitch);
+  EXPECT_EQ(body->Velocity().y, 0.0f);
 }
 
 TEST_F(PlayerControllerTest, MorphKeepsTheOldPhysicsUntilTheNewModelHasGrown) {

@@ -25,6 +25,16 @@ struct TweenComponents : ::testing::Test {
     scene.Load([&](engine::Scene& s) { made = s.CreateGameObject(name)->AddComponent<T>(); });
     return made;
   }
+  // A quarter turn about z, started whenever it is enabled.
+  NuvixTweenRotation* AlwaysSpinning() {
+    NuvixTweenRotation* spin = nullptr;
+    scene.Load([&](engine::Scene& s) {
+      spin = s.CreateGameObject("Spin")->AddComponent<NuvixTweenRotation>();
+      spin->IsAlwaysPlay = true;
+      spin->EndAngle = {0.0f, 0.0f, 90.0f};
+    });
+    return spin;
+  }
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s / 0.02f + 0.5f); ++i) engine.Step(0.02f);
   }
@@ -63,17 +73,28 @@ TEST_F(TweenComponents, RunTweenRestartsFromTheStartAndTheOldCallbackNeverRuns) 
 }
 
 TEST_F(TweenComponents, AnAlwaysPlayingComponentStartsWhenEnabledAndStopsWhenDisabled) {
-  NuvixTweenRotation* spin = nullptr;
-  scene.Load([&](engine::Scene& s) {
-    spin = s.CreateGameObject("Spin")->AddComponent<NuvixTweenRotation>();
-    spin->IsAlwaysPlay = true;
-    spin->EndAngle = {0.0f, 0.0f, 90.0f};
-  });
+  NuvixTweenRotation* spin = AlwaysSpinning();
   engine.Step(0.02f);
   EXPECT_TRUE(spin->IsTweening());
   spin->GetGameObject().SetActive(false);
   EXPECT_FALSE(spin->IsTweening());
   spin->GetGameObject().SetActive(true);
+  EXPECT_TRUE(spin->IsTweening());
+}
+
+// The key is made once and kept; a copy of a component whose key was made tweens under a key of
+// its own, so that killing the copy's tweens leaves the original's running.
+TEST_F(TweenComponents, ACopyTweensUnderItsOwnKeyAfterTheOriginalsWasMade) {
+  NuvixTweenRotation* spin = AlwaysSpinning();
+  engine.Step(0.02f);
+  ASSERT_TRUE(spin->IsTweening());
+  auto* copy = scene.Instantiate(spin->GetGameObject())->GetComponent<NuvixTweenRotation>();
+  ASSERT_NE(copy, nullptr);
+  engine.Step(0.02f);
+  EXPECT_NE(copy->TweenKey(), spin->TweenKey());
+  EXPECT_TRUE(copy->IsTweening());
+  copy->KillTween();
+  EXPECT_FALSE(copy->IsTweening());
   EXPECT_TRUE(spin->IsTweening());
 }
 

@@ -19,10 +19,13 @@
 #include "engine/render/BoxLook.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIStateMachine.h"
 #include "render/gl/AllocationCount.h"
 #include "render/gl/GlTestContext.h"
 #include "render/gl/PngPicture.h"
 #include "support/TempPrefs.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -105,6 +108,33 @@ TEST_P(RaceFrameTest, DrawingAFrameOfARaceAllocatesNothing) {
   }
   EXPECT_GT(drawn, 60) << "the race ended before enough frames were drawn";
   EXPECT_EQ(total, 0u);
+}
+
+// The result screen first shows in a race's last frame. Readied while hidden (the window does it
+// off the race), its first frame over the race draws every text of it, the title in either of
+// its words and the reward in any amount, without a glyph or a list growing.
+TEST_P(RaceFrameTest, AResultReadiedWhileHiddenShowsOverTheRaceWithoutAllocating) {
+  Korvane::UIManager* ui = Korvane::UIManager::Instance();
+  ASSERT_NE(ui, nullptr);
+  engine::GameObject* result = ui->UIStateMachine->ScreenRoot("Result");
+  engine::Text* title = ui->Result_TitleText.Get();
+  engine::Text* gold = ui->Result_GoldText.Get();
+  ASSERT_TRUE(result && title && gold);
+  ASSERT_FALSE(result->ActiveInHierarchy());
+  // The pictures painted after the first frames (the models') are put in the atlas meanwhile.
+  for (int frame = 0; frame < 60; ++frame) Frame();
+  renderer_->Ready(*result);
+  result->SetActive(true);
+  const std::pair<const char*, const char*> shows[] = {
+      {Korvane::UIManager::kFailText, "50 GOLD"}, {Korvane::UIManager::kVictoryText, "+12,340 GOLD"}};
+  for (const auto& [word, reward] : shows) {
+    title->text = word;
+    gold->text = reward;
+    session_->Step();
+    allocation_count::Start();
+    renderer_->Draw(session_->Engine(), kRaceWidth, kRaceHeight);
+    EXPECT_EQ(allocation_count::Stop(), 0u) << word << " / " << reward;
+  }
 }
 
 // The world as a player sees it: no void of the fog's colour beside the track (the plain the
