@@ -67,8 +67,10 @@ void RacerPhysics::StopRising(engine::Rigidbody& body) {
 }
 
 bool RacerPhysics::RideOverLip(engine::Rigidbody& body, const engine::Collision& collision) {
-  // Lifted this much over the top, so that the racer's underside is clear of the face's edge.
-  constexpr float kClearance = 0.005f;
+  // Lifted this much over the top: the racer's underside clears the face's edge by more than a
+  // contact's breaking distance (2 cm), so that the contact that stopped it is dropped, and it
+  // drops the few centimetres back onto the new ground.
+  constexpr float kClearance = 0.04f;
   const auto* ground = dynamic_cast<const engine::BoxCollider*>(&collision.GetCollider());
   const auto* self = dynamic_cast<const engine::BoxCollider*>(&collision.GetThisCollider());
   if (!ground || !self || collision.GetRigidbody() || collision.ContactCount() == 0) return false;

@@ -1,6 +1,7 @@
 // The player's racer put, in the real scene, where racers used to be held for good: sunk into the
 // ground at a seam between two pieces after a long jump, level with a stair roof in front of it,
-// up on a wall's leaning face. From each of these places it gets on.
+// pressed up against a stair roof where the next one begins, up on a wall's leaning face. From
+// each of these places it gets on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,10 @@ const StuckPlace kPlaces[] = {
      static_cast<int>(TransformerType::HUMAN),
      [](const AnchorBox& b) { return Vector3(0.0f, b.min.y - 0.32f, b.min.z - 1.0f); }, {0.0f, 0.0f, 0.0f},
      [](const AnchorBox& b, const Vector3& at) { return at.z - 1.0f > b.min.z + kStairFlightEnd; }, 10.0f, 12.0f},
+    {"a human pressed up against a stair's high roof where the next flight's roof begins", 9, "RoofHigh",
+     static_cast<int>(TransformerType::HUMAN),
+     [](const AnchorBox& b) { return Vector3(0.0f, b.min.y - 0.5f + 0.03f, b.max.z - 1.5f); }, {0.0f, 0.0f, 8.0f},
+     [](const AnchorBox& b, const Vector3& at) { return at.z > b.max.z + 10.0f; }, 5.0f, 12.0f},
     {"a car 7 m up a wall's leaning face", 14, "WallWarning", static_cast<int>(TransformerType::CAR),
      [](const AnchorBox& b) {
        // The warning volume starts 0.1 m over the ground; the car's nose against the face.
