@@ -273,8 +273,9 @@ TEST_F(WindowTest, QuittingMidRaceByTheWindowOrBySigtermSavesTheProgress) {
 // player's (a second level bought by the video).
 TEST_F(WindowTest, ARewardedAdIsShownCountedDownClosedAndItsRewardGiven) {
   ASSERT_TRUE(display.Ok());
-  // Gold for the first upgrade exactly: then the second is offered for a video.
-  std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"Player_Gold":{"int":90}}})";
+  // Gold for the first upgrade exactly (the booster's level-1 PRICE in the shipped tables): then
+  // the second is offered for a video.
+  std::ofstream(dir / "prefs.json") << R"({"version":1,"values":{"Player_Gold":{"int":380}}})";
   // The upgrade buttons: 110 units either side of the middle, 250 above the bottom.
   const GameRun run = Play(R"(
 0.5 key Enter
