@@ -317,7 +317,7 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
     // The ground straight below: the track's solids, not the racers, the debris or the volumes.
     const engine::Vector3 at = body->Position();
     engine::RaycastHit hit;
-    constexpr std::uint32_t kGround = engine::PhysicsWorld::kAllLayers & ~(1u << kRacerLayer) & ~(1u << kDebrisLayer);
+    constexpr std::uint32_t kGround = RacerPhysics::kTrackSolids & ~(1u << kRacerLayer);
     if (engine_.Get<engine::PhysicsWorld>().Raycast(at, {0.0f, -1.0f, 0.0f}, kGroundLookDown, &hit, kGround))
       s.lift = std::max(0.0f, hit.distance - RacerPhysics::kHalfHeight);
     s.liftV = body->Velocity().y;

@@ -142,8 +142,7 @@ void ReadyRaceScreens(engine::Renderer& renderer, engine::Engine& engine) {
     for (const char* screen : {"InGame", "Result"})
       if (const engine::GameObject* root = screens->ScreenRoot(screen)) renderer.Ready(*root);
   for (const auto& object : engine.GetScene().Objects())
-    for (const auto& component : object->Components())
-      if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) particles->ReserveRoom();
+    for (engine::ParticleSystem* particles : object->GetComponents<engine::ParticleSystem>()) particles->ReserveRoom();
 }
 
 // Runs the script's commands as their game time comes.
@@ -447,7 +446,7 @@ int RunWindowGame(const WindowGameOptions& options) {
         if (raceSinceDraw && RaceShows(session.Screen())) stats.allocations.push_back(allocations);
         allocationsAtDraw = AllocationCount();
         raceSinceDraw = true;
-            }
+      }
       // A script ends the game once its last command has run (and its last shot is taken).
       if (script && script->Done()) running = false;
       if (!script && running) {

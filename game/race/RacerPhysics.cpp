@@ -95,8 +95,6 @@ bool RacerPhysics::RideOverLip(engine::Rigidbody& body, const engine::Collision&
 }
 
 namespace {
-// The track's solids: the racer's own box holds a ray's start and is not hit; debris is no face.
-constexpr std::uint32_t kTrackSolids = engine::PhysicsWorld::kAllLayers & ~(1u << kDebrisLayer);
 // How far beyond the racer's box a face counts as touching it, and how far under its underside
 // the ground must be for the racer to be in the air (a racer bouncing off a face at its foot is
 // not).

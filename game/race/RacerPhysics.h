@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "race/SegmentData.h"
 
 namespace Korvane {
 
@@ -20,6 +22,9 @@ class RacerPhysics {
   // The racers' box (app/scene/Racers.cpp): 1 m wide, 1 m high and 2 m long.
   static constexpr float kHalfHeight = 0.5f;
   static constexpr float kHalfLength = 1.0f;
+  // The layers a racer's rays look at: the track's solids, not the debris (no face). A ray cast
+  // from inside the racer's own box does not hit it.
+  static constexpr std::uint32_t kTrackSolids = engine::PhysicsWorld::kAllLayers & ~(1u << kDebrisLayer);
 
   // Below the cap the racer is pushed by its form's force (a continuous force, so mass and step
   // matter). At or over it, the excess is eased away: the longer the racer has been over the cap
