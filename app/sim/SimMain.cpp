@@ -24,9 +24,11 @@
 
 #include "HeadlessRunner.h"
 #include "StageBounds.h"
+#include "data/TableAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "race/GameManager.h"
+#include "race/SegmentLibrary.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -323,8 +325,15 @@ int main(int argc, char** argv) {
   }
 
   fs::create_directories(out);
-  const fs::path root = fs::path(assets).parent_path();
-  const std::map<int, double> bounds = ReadStageBounds(root / "docs" / "tables.md");
+  // The bound of each stage, worked out from the tables and track pieces the sweep played.
+  std::map<int, double> bounds;
+  try {
+    for (const auto& [stage, b] : ComputeStageBounds(LoadTableAssets(fs::path(assets) / "tables"),
+                                                      SegmentLibrary::Load(fs::path(assets) / "segments")))
+      bounds[stage] = b.bound;
+  } catch (const std::exception& e) {
+    std::cerr << "korvane-sim: no stage bounds: " << e.what() << "\n";
+  }
   const json ratios = FormRatios(fs::path(assets) / "tables");
 
   // Per stage and bot: wins, the player's times, the computer racers' times.
