@@ -19,6 +19,7 @@
 #include "race/PlayerController.h"
 #include "race/RacerPhysics.h"
 #include "ui/TransformButtonManager.h"
+#include "ui/UIManager.h"
 
 namespace Korvane {
 
@@ -107,6 +108,7 @@ void Bot::ResetRace() {
   volumes_.clear();
   planner_.reset();
   pendingButton_.reset();
+  tappedAt_.reset();
   boosterReadySince_.reset();
   jumpSeen_ = false;
   framesToPlan_ = 0;
@@ -326,7 +328,10 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
   const int forms[3] = {buttons.LeftIndex, buttons.CenterIndex, buttons.RightIndex};
   if (forms[s.selected] != player.CurrentIndex) {
     s.morphingTo = s.selected;
-    s.morphLeft = 0.2f;
+    // What is left of the morph since the bot's own tap (half of it, not knowing when it came).
+    const float morphTime = TableManager::Instance() ? TableManager::Instance()->ConfigData_Property.PLAYER_TRANSFORM_TIME : 0.4f;
+    s.morphLeft = tappedAt_ ? std::clamp(morphTime - (static_cast<float>(engine::Time::Now()) - *tappedAt_), 0.0f, morphTime)
+                            : morphTime * 0.5f;
   }
   const float cycle = buttons.OneCycle_CoolTime;
   const auto left = [cycle](bool on, int count, float discounter) {
@@ -342,6 +347,16 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
     s.vy = body ? body->Velocity().y : 0.0f;
   }
   s.overCap = player.MaxPowerDecreaseAccumTime;
+  if (const UIManager* ui = UIManager::Instance()) {
+    if (ui->BoosterUseSwitch) {
+      s.boostLeft = std::max(ui->BoosterTime(), 0.0f);
+    } else if (const TableManager* tables = TableManager::Instance()) {
+      try {
+        s.boostIn = std::max(tables->GetAbility_Booster().RECOVORY_TIME - ui->BoosterTime(), 0.0f) + style_.boosterDelay * 0.5f;
+      } catch (const std::exception&) {
+      }
+    }
+  }
   return s;
 }
 
@@ -365,6 +380,14 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
     rules.reaction = style_.reaction + style_.reactionSpread * 0.5f;
     rules.flyingSafety = style_.reactionSpread * 0.5f;
     rules.allowFlying = style_.usesFlying;
+    try {
+      const Table_Ability_Booster& booster = tables->GetAbility_Booster();
+      rules.boostTime = booster.USING_TIME;
+      rules.boostPower = booster.PLUS_POWER;
+      rules.boostRecovery = booster.RECOVORY_TIME;
+      rules.boostDelay = style_.boosterDelay * 0.5f;
+    } catch (const std::exception&) {
+    }
     planner_.emplace(*tables, lane_, rules);
   }
   const PlanState state = StateNow(player, buttons);
@@ -379,6 +402,7 @@ void Bot::ActStyled(PlayerController& player, TransformButtonManager& buttons, c
     pendingButton_.reset();
     const ButtonType type = button == 0 ? ButtonType::LEFT : button == 1 ? ButtonType::CENTER : ButtonType::RIGHT;
     if (type != buttons.SelectedButton && TapButton(type)) {
+      tappedAt_ = now;
       formsUsed_.push_back(forms[button]);
       if (log_)
         log_->Add("form_requested", {{"form", FormName(forms[button])},

@@ -125,6 +125,8 @@ class Bot {
   std::optional<int> pendingButton_;
   float pendingAt_ = 0.0f;
   bool pendingWrong_ = false;
+  // When the bot's last tap on a transform button landed (game time).
+  std::optional<float> tappedAt_;
   int framesToPlan_ = 0;
   std::optional<float> boosterReadySince_;
   // The racer's height when it entered the last flying zone, less the ramp's height there: the

@@ -56,6 +56,10 @@ struct PlanState {
   float liftV = 0.0f;
   // Seconds over the cap since the last completed morph (the easing back to the cap).
   float overCap = 0.0f;
+  // The booster: seconds its burn lasts on (0: not burning), else seconds until the bot presses
+  // it again (its recovery left and the bot's own delay).
+  float boostLeft = 0.0f;
+  float boostIn = 0.0f;
   MapEventType terrain = MapEventType::ROAD;
 };
 
@@ -74,6 +78,13 @@ struct PlanRules {
   float flyingSafety = 0.0f;
   // Takes the flying craft at flying zones.
   bool allowFlying = true;
+  // The booster as the bot uses it: a burn of boostTime (0: the booster is left out of the plan)
+  // adding boostPower to the cap, ready again boostRecovery after it, pressed boostDelay after
+  // that on average.
+  float boostTime = 0.0f;
+  float boostPower = 0.0f;
+  float boostRecovery = 0.0f;
+  float boostDelay = 0.0f;
 };
 
 // Weighs the choices a player has now (stay, or press one of the free buttons) by playing each
@@ -95,9 +106,22 @@ class BotPlanner {
   void Fly(PlanState& state, float dt) const;
 
  private:
-  float Cap(int form, MapEventType terrain, bool gliding) const;
+  struct Played {
+    float covered = 0.0f;  // as Rollout scores it
+    // The first press's morph was cut short by a later press of the plan.
+    bool firstCutShort = false;
+  };
+  // The rollout of Rollout, the press made pressAt seconds from now.
+  Played Play(PlanState state, std::optional<int> button, float holdFor, float pressAt) const;
+  float Cap(int form, MapEventType terrain, bool gliding, bool boosting = false) const;
+  // The form the habits take at barrier b (nullopt: none offered crosses it).
+  std::optional<int> CrossingForm(const LaneTrack::Barrier& b) const;
   float Accel(int form) const;
+  // How far the form in charge takes the racer in the next seconds, gathering speed up to its cap.
+  float Reach(const PlanState& state, float seconds) const;
   const LaneTrack::Barrier* NextBarrier(float z) const;
+  // z, or just short of the end line if z is past it.
+  float Raced(float z) const;
   bool AtStairFoot(float z) const;
 
   const TableManager& tables_;

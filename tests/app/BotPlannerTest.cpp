@@ -262,5 +262,234 @@ TEST(BotPlanner, TheHumanIsInChargeJustBeforeTheFootOfAStair) {
   EXPECT_GT(completesAt, foot - 6.0f);
 }
 
+
+// The first track of stage 15 in the player's lane: a stair from 100 to 178 with a wall 49 m past
+// its top, another stair and wall 400 m on; the forms offered there; the level-4 cool-time.
+LaneTrack StairsThenWalls() {
+  LaneTrack lane;
+  lane.terrains = {{0.0f, 100.0f, MapEventType::ROAD},   {100.0f, 178.0f, MapEventType::STAIR},
+                   {178.0f, 500.0f, MapEventType::ROAD}, {500.0f, 578.0f, MapEventType::STAIR},
+                   {578.0f, 830.0f, MapEventType::ROAD}};
+  lane.barriers = {{206.0f, 227.0f, 235.0f, true}, {606.0f, 627.0f, 635.0f, true}};
+  lane.endZ = 750.0f;
+  return lane;
+}
+
+PlanRules LevelFourRules() {
+  PlanRules rules;
+  rules.forms = {kCar, kHuman, kHelicopter};
+  rules.coolTime = 5.37f;
+  rules.lead = 0.0f;
+  rules.boostTime = 2.3f;
+  rules.boostPower = 5.3f;
+  rules.boostRecovery = 8.6f;
+  return rules;
+}
+
+// Leaving the helicopter locks its button for the cool-time: a wall that comes sooner, at the
+// helicopter's pace, than the lock would be over is crossed in the helicopter kept, rather than
+// in a car that waits at the face for the button.
+TEST(BotPlanner, TheHelicopterIsKeptForAWallItsLockWouldOutlast) {
+  struct Case {
+    const char* what;
+    float z;
+    std::optional<int> habit;
+  };
+  const Case cases[] = {
+      {"off the stair top, the wall 49 m on", 179.0f, std::nullopt},
+      {"near the wall", 200.0f, std::nullopt},
+      {"over the first wall, the next one 400 m on", 240.0f, 0},
+  };
+  ShippedTables shipped;
+  const LaneTrack lane = StairsThenWalls();
+  const BotPlanner planner(*shipped.tables, lane, LevelFourRules());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlanState s = Racing(c.z, 12.0f, 2, kHelicopter);
+    s.lift = c.z > 235.0f ? 10.0f : 0.5f;
+    s.boostIn = 5.0f;
+    EXPECT_EQ(planner.Habit(s), c.habit);
+    if (!c.habit) {
+      EXPECT_NE(planner.Choose(s), std::optional<int>(0)) << "the car would stand at the face";
+    }
+  }
+}
+
+// Looking every frame on the way to the stair, the best bot's first press is the human, timed to
+// be in charge before the foot: not a press it takes back in the next frame, not the human 30 m
+// early, with the booster burning out on the way or not.
+TEST(BotPlanner, OnTheWayToAStairTheFirstPressIsTheHumanJustBeforeTheFoot) {
+  ShippedTables shipped;
+  const LaneTrack lane = StairsThenWalls();
+  const PlanRules rules = LevelFourRules();
+  const BotPlanner planner(*shipped.tables, lane, rules);
+  for (const float boostAtStart : {0.0f, 0.5f, 2.0f}) {
+    SCOPED_TRACE(::testing::Message() << "booster burning for " << boostAtStart << " s more");
+    PlanState s = Racing(40.0f, 34.0f, 0, kCar);
+    s.boostLeft = boostAtStart;
+    s.boostIn = 8.0f;
+    std::optional<float> completesAt;
+    // The racer as the planner plays it, one frame of 0.02 s at a time.
+    for (int frame = 0; frame < 200 && !completesAt; ++frame) {
+      if (const auto pressed = planner.Choose(s)) {
+        ASSERT_EQ(*pressed, 1) << "at z " << s.z;
+        completesAt = s.z + s.v * rules.morphTime;
+      }
+      const bool burning = s.boostLeft > 0.0f;
+      s.boostLeft = std::max(0.0f, s.boostLeft - 0.02f);
+      const float cap = burning ? 34.0f + rules.boostPower : 34.0f;
+      s.v = std::max(cap, s.v - 0.5f);
+      if (burning) s.v = cap;
+      s.z += s.v * 0.02f;
+    }
+    ASSERT_TRUE(completesAt.has_value()) << "the planner never takes the human";
+    EXPECT_LT(*completesAt, 100.0f - 1.0f);
+    EXPECT_GT(*completesAt, 100.0f - 8.0f);
+  }
+}
+
+// Half way up a stair with a wall ahead, the helicopter is due soon: pressing the car first, to
+// leave it for the helicopter before its morph is done, only locks one more button.
+TEST(BotPlanner, APressItsOwnPlanTakesBackAtOnceIsNotMade) {
+  ShippedTables shipped;
+  const LaneTrack lane = StairsThenWalls();
+  const BotPlanner planner(*shipped.tables, lane, LevelFourRules());
+  for (float z = 555.0f; z < 570.0f; z += 0.4f) {
+    PlanState s = Racing(z, 20.8f, 1, kHuman);
+    s.terrain = MapEventType::STAIR;
+    s.boostIn = 6.0f;
+    const std::optional<int> chosen = planner.Choose(s);
+    EXPECT_NE(chosen, std::optional<int>(0)) << "the car, on a stair, at z " << z;
+  }
+}
+
+// A burn counts for what is left of it, and the next one for when the bot will press it.
+TEST(BotPlanner, TheBoosterCountsOnlyWhileItBurns) {
+  ShippedTables shipped;
+  const LaneTrack lane = RoadWith({}, {});
+  PlanRules rules;
+  rules.forms = {kCar, kHuman, kBike};
+  rules.boostTime = 2.0f;
+  rules.boostPower = 4.0f;
+  // The next burn after one that ends now falls past the horizon.
+  rules.boostRecovery = 20.0f;
+  const BotPlanner planner(*shipped.tables, lane, rules);
+  const float plus = rules.boostPower;
+  PlanState idle = Racing(10.0f, 34.0f, 0, kCar);
+  idle.boostIn = 30.0f;
+  PlanState endingNow = idle;
+  endingNow.boostLeft = 0.05f;
+  PlanState fullBurn = idle;
+  fullBurn.boostLeft = 2.0f;
+  const float base = planner.Rollout(idle, std::nullopt);
+  const float burn = planner.Rollout(fullBurn, std::nullopt) - base;
+  // Each metre gained counts twice (the near and the whole horizon); a burn about to end leaves
+  // only the tail of its easing back to the cap.
+  EXPECT_LT(planner.Rollout(endingNow, std::nullopt) - base, burn * 0.4f);
+  EXPECT_GT(burn, 2.0f * plus * 1.5f);
+  EXPECT_LT(planner.Rollout(fullBurn, std::nullopt), base + 2.0f * plus * 2.5f);
+  // Ready in 3 s: the next burn is in the plan.
+  PlanState soon = idle;
+  soon.boostIn = 3.0f;
+  EXPECT_GT(planner.Rollout(soon, std::nullopt), base + 2.0f * plus * 1.5f);
+}
+
+
+// A tap lands at once and cuts short the morph under way, however little of it is left: the
+// destroyer a frame from its end at a block breaks nothing if the car is pressed in that frame.
+TEST(BotPlanner, AMorphNotYetDoneIsCutShortByATapNow) {
+  struct Case {
+    const char* what;
+    float morphLeft;
+  };
+  const Case cases[] = {
+      {"a frame from its end", 0.02f},
+      {"half way", 0.2f},
+  };
+  ShippedTables shipped;
+  const float face = 174.0f;
+  const LaneTrack lane = RoadWith({}, {{face - 7.0f, face, face + 3.0f, false}});
+  PlanRules rules;
+  rules.forms = {kCar, kDestroyer, kBike};
+  rules.lead = 0.0f;
+  const BotPlanner planner(*shipped.tables, lane, rules);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Held at the block, the destroyer tapped: the car's lock has run out (a short cool-time).
+    PlanState s = Racing(face + 0.2f, 0.0f, 1, kCar);
+    s.morphingTo = 1;
+    s.morphLeft = c.morphLeft;
+    EXPECT_NE(planner.Choose(s), std::optional<int>(0));
+    // Pressing the car now leaves it at the block until the destroyer is pressed again.
+    EXPECT_LT(planner.Rollout(s, 0), planner.Rollout(s, std::nullopt) - 20.0f);
+  }
+}
+
+// A helicopter over a wall whose morph into the car completes above it lands on the far side:
+// the car is not held at the face it has flown over.
+TEST(BotPlanner, ACarLeftByAHelicopterOverTheWallIsPastIt) {
+  ShippedTables shipped;
+  const float face = 227.0f;
+  const LaneTrack lane = RoadWith({}, {{face - 21.0f, face, face + 8.0f, true}});
+  PlanRules rules;
+  rules.forms = {kCar, kHuman, kHelicopter};
+  rules.lead = 0.0f;
+  const BotPlanner planner(*shipped.tables, lane, rules);
+  for (const float pastFace : {-0.5f, 0.5f, 1.5f, 2.5f}) {
+    SCOPED_TRACE(::testing::Message() << "the morph completes " << pastFace << " m past the face");
+    PlanState s = Racing(face + pastFace - 12.0f * 0.1f, 12.0f, 0, kHelicopter);
+    s.lift = 10.0f;
+    s.morphingTo = 0;
+    s.morphLeft = 0.1f;
+    s.lockLeft = {0.0f, 0.0f, rules.coolTime};
+    // Ten seconds, most of them at the car's cap (a car held at the face would wait out the
+    // helicopter's lock: 6 s).
+    EXPECT_GT(planner.Rollout(s, std::nullopt), 2.0f * 250.0f);
+  }
+}
+
+// Looking every frame as a car at 34 m/s, the bot has the form for the next terrain in charge
+// where that terrain begins, not a look or more early: a press that would do as well a step later
+// waits for the next look.
+TEST(BotPlanner, TheFormForTheNextTerrainIsInChargeWhereItBegins) {
+  struct Case {
+    const char* what;
+    MapEventType next;
+    std::array<int, 3> forms;
+    int button;
+  };
+  const Case cases[] = {
+      {"a pathway: the bike", MapEventType::PATHWAY, {kCar, kBike, kHuman}, 1},
+      {"off-road", MapEventType::OFFROAD, {kCar, kHuman, static_cast<int>(TransformerType::OFFROAD)}, 2},
+  };
+  ShippedTables shipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float change = 200.0f;
+    LaneTrack lane;
+    lane.terrains = {{0.0f, change, MapEventType::ROAD}, {change, 2000.0f, c.next}};
+    PlanRules rules;
+    rules.forms = c.forms;
+    rules.lead = 0.0f;
+    // The end line within the look ahead, as on a short first stage: the time to it is scored.
+    lane.endZ = 350.0f;
+    const BotPlanner planner(*shipped.tables, lane, rules);
+    // The car's speed as the physics leaves it, a little over and under its cap by turns.
+    std::optional<float> completesAt;
+    int frame = 0;
+    for (float z = 40.0f; z < change + 5.0f && !completesAt; z += 34.0f * 0.02f, ++frame) {
+      PlanState s = Racing(z, frame % 2 ? 33.88f : 34.33f, 0, kCar);
+      s.overCap = 5.0f;
+      if (const auto pressed = planner.Choose(s)) {
+        ASSERT_EQ(*pressed, c.button) << "at z " << z;
+        completesAt = z + rules.morphTime * 34.0f;
+      }
+    }
+    ASSERT_TRUE(completesAt.has_value());
+    EXPECT_GT(*completesAt, change - 2.5f);
+    EXPECT_LT(*completesAt, change + 2.5f);
+  }
+}
+
 }  // namespace
 }  // namespace Korvane
