@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,9 +25,11 @@
 
 #include "HeadlessRunner.h"
 #include "StageBounds.h"
+#include "data/TableAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "race/GameManager.h"
+#include "race/SegmentLibrary.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -223,6 +226,10 @@ std::vector<std::vector<std::string>> ReadTsv(const fs::path& path) {
 // The terrain of each segment kind (docs/segments.md): 0 road, 1 pathway, 2 off-road, 3 snow,
 // 4 water, 5 stairs. A wall or an obstacle segment counts for the terrain around it.
 constexpr int kKindTerrain[25] = {0, 2, 3, 4, 1, 1, 0, 5, 5, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 3, 3, 3, 2, 2, 2};
+// The career target's hold: more races than this on one stage. Tries on a stage are reported
+// one by one up to kTryBins (the last bin holds every later try too).
+constexpr int kHoldRaces = 5;
+constexpr int kTryBins = 6;
 const char* kTerrainNames[6] = {"road", "pathway", "offroad", "snow", "water", "stairs"};
 const char* kFormNames[9] = {"human", "car", "bike", "offroad", "snow", "boat", "destroyer", "helicopter", "flying"};
 
@@ -323,8 +330,15 @@ int main(int argc, char** argv) {
   }
 
   fs::create_directories(out);
-  const fs::path root = fs::path(assets).parent_path();
-  const std::map<int, double> bounds = ReadStageBounds(root / "docs" / "tables.md");
+  // The bound of each stage, worked out from the tables and track pieces the sweep played.
+  std::map<int, double> bounds;
+  try {
+    for (const auto& [stage, b] : ComputeStageBounds(LoadTableAssets(fs::path(assets) / "tables"),
+                                                      SegmentLibrary::Load(fs::path(assets) / "segments")))
+      bounds[stage] = b.bound;
+  } catch (const std::exception& e) {
+    std::cerr << "korvane-sim: no stage bounds: " << e.what() << "\n";
+  }
   const json ratios = FormRatios(fs::path(assets) / "tables");
 
   // Per stage and bot: wins, the player's times, the computer racers' times.
@@ -344,6 +358,10 @@ int main(int argc, char** argv) {
     std::vector<int> highestStage;
     std::map<int, std::vector<double>> stageAt, goldAt, boosterAt, coolAt;
     std::map<int, std::vector<double>> goodTimes;  // stage -> the player's times
+    // Stage visits (the races in a row on one stage) and those of more than kHoldRaces races.
+    int visits = 0, visitsOverHold = 0;
+    // Per try on a stage (the last counts every later try too): tries made, tries won.
+    std::array<int, kTryBins> triesMade{}, triesWon{};
   };
   std::map<std::string, CareerStats> career;
   int errors = 0;
@@ -374,6 +392,11 @@ int main(int argc, char** argv) {
         ++n;
         const int stage = race.at("stage");
         hold = stage == lastStageSeen ? hold + 1 : 1;
+        if (hold == 1) ++c.visits;
+        if (hold == kHoldRaces + 1) ++c.visitsOverHold;
+        const std::size_t bin = static_cast<std::size_t>(std::min(hold, kTryBins) - 1);
+        ++c.triesMade[bin];
+        c.triesWon[bin] += race.at("place") == 1 ? 1 : 0;
         lastStageSeen = stage;
         longest = std::max(longest, hold);
         highest = std::max(highest, stage);
@@ -480,7 +503,18 @@ int main(int argc, char** argv) {
       if (!std::isnan(previous) && !std::isnan(m)) changes.push_back({{"stage", stage}, {"change_percent", 100.0 * (m - previous) / previous}, {"mean_time", m}});
       previous = m;
     }
+    // Whether a lost race makes the next try likelier to win: the share won at each try.
+    json byTry = json::array();
+    std::string byTryText;
+    for (std::size_t k = 0; k < c.triesMade.size(); ++k) {
+      const double won = c.triesMade[k] ? 100.0 * c.triesWon[k] / c.triesMade[k] : NAN;
+      byTry.push_back({{"try", k + 1}, {"or_later", k + 1 == c.triesMade.size()}, {"tries", c.triesMade[k]}, {"won_percent", won}});
+      byTryText += fmt::format("{}{}", k ? " / " : "", Num(won, 0));
+    }
     summary["careers"][bot] = {{"careers", c.racesToGoal.size()},
+                               {"stage_visits", c.visits},
+                               {"visits_over_5_races", c.visitsOverHold},
+                               {"won_by_try", byTry},
                                {"reached_goal", reached},
                                {"races_to_goal_min", Quantile(toGoal, 0.0)},
                                {"races_to_goal_median", Quantile(toGoal, 0.5)},
@@ -490,10 +524,12 @@ int main(int argc, char** argv) {
                                {"highest_stage_median", Quantile(highest, 0.5)},
                                {"time_changes", changes}};
     careerLines += fmt::format("{:<7} {} of {} reached stage {} (races: min {}, median {}, max {}); longest on one stage: {} races; "
-                               "highest stage: min {}, median {}\n",
+                               "highest stage: min {}, median {}\n"
+                               "        more than {} races on a stage in {} of {} stage visits; won at try 1 / 2 / ... / {}+: {} %\n",
                                bot, reached, c.racesToGoal.size(), lastStage, Num(Quantile(toGoal, 0.0), 0),
                                Num(Quantile(toGoal, 0.5), 0), Num(Quantile(toGoal, 1.0), 0), Num(Quantile(holds, 1.0), 0),
-                               Num(Quantile(highest, 0.0), 0), Num(Quantile(highest, 0.5), 0));
+                               Num(Quantile(highest, 0.0), 0), Num(Quantile(highest, 0.5), 0), kHoldRaces, c.visitsOverHold,
+                               c.visits, kTryBins, byTryText);
   }
   std::ofstream(fs::path(out) / "summary.json") << summary.dump(2) << "\n";
 

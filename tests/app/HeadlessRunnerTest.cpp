@@ -16,7 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "data/TableAssets.h"
 #include "race/GameManager.h"
+#include "race/SegmentLibrary.h"
 #include "services/InterstitialPacingLoader.h"
 #include "support/TempPrefs.h"
 
@@ -279,15 +281,28 @@ TEST(HeadlessBots, PlayerLikeBotsAreDeterministicPerSeedAndDifferAcrossSeeds) {
   for (std::uint32_t seed = 1; seed <= 3; ++seed) EXPECT_FALSE(run(BotStrategy::BestForm, seed).second);
 }
 
-// The bound of every stage, from the stage table of docs/tables.md.
+// The bound of every stage, worked out from the shipped tables and track pieces.
 std::map<int, double> StageBounds() {
-  return ReadStageBounds(std::filesystem::path(KORVANE_ASSETS_DIR).parent_path() / "docs" / "tables.md");
+  std::map<int, double> bounds;
+  const std::filesystem::path assets(KORVANE_ASSETS_DIR);
+  for (const auto& [stage, b] :
+       ComputeStageBounds(LoadTableAssets(assets / "tables"), SegmentLibrary::Load(assets / "segments")))
+    bounds[stage] = b.bound;
+  return bounds;
 }
 
-TEST(HeadlessBots, EveryShippedStageHasABound) {
+// The stage table of docs/tables.md is what designers read: its bounds (to the tenth of a
+// second it shows) are the ones the game's data gives, so a track change without its row fails.
+TEST(HeadlessBots, TheDocumentedBoundOfEveryShippedStageIsTheOneItsTracksGive) {
   const std::map<int, double> bounds = StageBounds();
-  ASSERT_EQ(bounds.size(), 30u) << "the stage table of docs/tables.md";
-  for (int stage = 1; stage <= 30; ++stage) EXPECT_TRUE(bounds.count(stage)) << "stage " << stage << " has no bound";
+  ASSERT_EQ(bounds.size(), 30u);
+  const std::map<int, double> documented =
+      ReadStageBounds(std::filesystem::path(KORVANE_ASSETS_DIR).parent_path() / "docs" / "tables.md");
+  for (const auto& [stage, bound] : bounds) {
+    const auto row = documented.find(stage);
+    ASSERT_NE(row, documented.end()) << "stage " << stage << " is not in the stage table of docs/tables.md";
+    EXPECT_NEAR(row->second, bound, 0.051) << "stage " << stage << ": the bound docs/tables.md gives";
+  }
 }
 
 // One case per stage, so that the stages run side by side.

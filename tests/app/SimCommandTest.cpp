@@ -53,6 +53,30 @@ TEST(SimCommand, ASmallRunWritesTheSameDataWhateverTheNumberOfWorkers) {
     for (int stage = 1; stage <= 2; ++stage)
       EXPECT_DOUBLE_EQ(summary["stages"][stage - 1]["win_best"].get<double>(), 50.0 * bestWins[stage]);
     EXPECT_EQ(summary.at("careers").at("best").at("careers"), 1);
+    // The bound of stage 1 (four roads at the car's 34 m/s, three pathways at the bike's 30),
+    // worked out from the tables.
+    EXPECT_NEAR(summary["stages"][0]["bound"].get<double>(), 1.5 * (4 * 50.0 / 34 + 3 * 50.0 / 30) + 3, 1e-3);
+    // The tries on each stage agree with the career's rows: a visit is the races in a row on one
+    // stage; its first race is its first try.
+    std::istringstream careerRows(Read(out / "career.csv"));
+    std::getline(careerRows, line);
+    int visits = 0, previousStage = 0, firstTries = 0, firstWins = 0;
+    for (int tryOnStage = 0; std::getline(careerRows, line);) {
+      std::stringstream cells(line);
+      std::string bot, seed, race, stage, place;
+      for (std::string* cell : {&bot, &seed, &race, &stage, &place}) std::getline(cells, *cell, ',');
+      tryOnStage = std::stoi(stage) == previousStage ? tryOnStage + 1 : 1;
+      if (tryOnStage == 1) {
+        ++visits;
+        ++firstTries;
+        firstWins += place == "1" ? 1 : 0;
+      }
+      previousStage = std::stoi(stage);
+    }
+    const nlohmann::json& best = summary["careers"]["best"];
+    EXPECT_EQ(best["stage_visits"].get<int>(), visits);
+    EXPECT_EQ(best["won_by_try"][0]["tries"].get<int>(), firstTries);
+    EXPECT_DOUBLE_EQ(best["won_by_try"][0]["won_percent"].get<double>(), 100.0 * firstWins / firstTries);
     EXPECT_TRUE(fs::exists(out / "index.html"));
     EXPECT_TRUE(fs::exists(out / "career.csv"));
     fs::remove_all(out);

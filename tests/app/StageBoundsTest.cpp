@@ -7,6 +7,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "data/TableAssets.h"
+#include "race/SegmentLibrary.h"
+
 namespace Korvane {
 namespace {
 
@@ -53,6 +56,34 @@ TEST_F(StageBoundsFile, ReadsTheFirstAndLastColumnOfEveryRowOfTheStageTable) {
 
 TEST(StageBounds, AFileThatCannotBeReadGivesNoBounds) {
   EXPECT_TRUE(ReadStageBounds("/nonexistent/korvane/tables.md").empty());
+}
+
+// The worked examples of docs/tables.md: the best offered cap on each segment's terrain, a wall at
+// the helicopter's road cap, a jump at the flying craft's jump speed only where it is offered.
+TEST(StageBounds, IdealTimesAddEachSegmentAtTheBestOfferedCap) {
+  const std::filesystem::path assets(KORVANE_ASSETS_DIR);
+  const TableAssets tables = LoadTableAssets(assets / "tables");
+  const std::map<int, StageBound> bounds = ComputeStageBounds(tables, SegmentLibrary::Load(assets / "segments"));
+  struct Case {
+    int stage;
+    double ideal;
+    const char* why;
+  };
+  const Case cases[] = {
+      {1, 4 * 50.0 / 34 + 3 * 50.0 / 30, "four roads at the car's cap, three pathways at the bike's"},
+      {30, 23 * 50.0 / 34 + 2 * 50.0 / 12, "no flying craft: its two jumps are road; two walls at 12 m/s"},
+      {11, 50.0 / 34 * 6 + 50.0 / 30 * 4 + 3 * 50.0 / 50, "three jumps flown at 50 m/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(bounds.count(c.stage)) << "stage " << c.stage;
+    EXPECT_NEAR(bounds.at(c.stage).ideal, c.ideal, 1e-3) << "stage " << c.stage;
+    EXPECT_NEAR(bounds.at(c.stage).bound, 1.5 * c.ideal + 3.0, 1e-3) << "stage " << c.stage;
+  }
+}
+
+TEST(StageBounds, TablesThatDidNotLoadGiveNoBounds) {
+  EXPECT_TRUE(ComputeStageBounds(TableAssets{}, SegmentLibrary::Load(std::filesystem::path(KORVANE_ASSETS_DIR) / "segments")).empty());
 }
 
 }  // namespace

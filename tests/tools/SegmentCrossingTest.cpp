@@ -75,6 +75,15 @@ TEST(SegmentCrossing, AStageWithoutAFormForOneOfItsSegmentsIsReportedOnItsLine) 
        "\"tag\": \"Obstacle_DontDestroy\"},\n",
        "tables/Table_Map_Wave.tsv:3: WAVE 1: only the helicopter gets over the wall of entries 1 (ROAD), 2 (ROAD), 3 (ROAD), "
        "4 (ROAD), and no button offers HELICOPTER (7): the stage offers CAR, BIKE, HUMAN"},
+      // Stage 12 (line 14): water right after its first jump, and stage 22 (line 24): stairs one
+      // segment after its wall's drop.
+      {"tables/Table_Map_Wave.tsv", "2.9\t0/6/0/0/3", "2.9\t0/6/3/0/3",
+       "tables/Table_Map_Wave.tsv:14: WAVE 12: entry 3 (WATER) comes right after the jump of entry 2 (JUMP_ROAD): a "
+       "racer flying the gap comes down in the water; put a level road segment between them"},
+      {"tables/Table_Map_Wave.tsv", "9/0/0/7/8/10/0/0/0/7/8", "9/0/0/7/8/10/0/7/8/0/0",
+       "tables/Table_Map_Wave.tsv:24: WAVE 22: the stairs of entry 12 (STAIR_UP) come within two segments of the drop of "
+       "entry 10 (WALL_DOWN): a racer falling from the wall lands on the stair roof; leave at least two level segments "
+       "between them"},
       {"segments/09_WALL_UP.json", "\"tag\": \"Altitude\"", "\"tag\": \"Altitud\"",
        "segments/09_WALL_UP.json:7: boxes[1].tag: \"Altitud\" is not a tag the racers know"},
   };

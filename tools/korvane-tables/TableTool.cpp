@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -409,14 +410,39 @@ void CheckCrossings(const Loaded<Table_Map_WaveJson>& stages, const Loaded<Table
 
     std::vector<std::pair<int, int>> walls, obstacles;
     std::map<int, std::vector<std::pair<int, int>>> stuckTerrains;
+    std::vector<std::string> layout;
+    // The last jump and wall drop met, as (entry, kind).
+    std::optional<std::pair<int, int>> jumpBefore, wallDrop;
     int position = 0;
     for (std::string_view piece : Split(w.MAP_TYPE_INDEX_ORDER, '/')) {
       ++position;
       int kind = -1;
       auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), kind);
-      if (ec != std::errc() || ptr != piece.data() + piece.size() || kind < 0 || kind >= kMapObjectTypeCount) continue;
+      if (ec != std::errc() || ptr != piece.data() + piece.size() || kind < 0 || kind >= kMapObjectTypeCount) {
+        jumpBefore.reset();
+        continue;
+      }
       const SegmentData* segment = pieces.Segment(static_cast<MapObjectType>(kind));
-      if (!segment) continue;
+      if (!segment) {
+        jumpBefore.reset();
+        continue;
+      }
+      const std::set<MapEventType> terrains = segment->Terrains();
+      const std::string_view name = SegmentData::SegmentKindName(kind);
+      if (jumpBefore && jumpBefore->first == position - 1 && terrains.contains(MapEventType::WATER))
+        layout.push_back(fmt::format("entry {} ({}) comes right after the jump of entry {} ({}): a racer flying the "
+                                     "gap comes down in the water; put a level road segment between them",
+                                     position, name, jumpBefore->first, SegmentData::SegmentKindName(jumpBefore->second)));
+      // Two level segments between a wall's drop and the next stairs: a racer falling from the wall
+      // would otherwise come down on the stair roof.
+      if (wallDrop && position - wallDrop->first <= 2 && terrains.contains(MapEventType::STAIR))
+        layout.push_back(fmt::format("the stairs of entry {} ({}) come within two segments of the drop of entry {} "
+                                     "({}): a racer falling from the wall lands on the stair roof; leave at least two "
+                                     "level segments between them",
+                                     position, name, wallDrop->first, SegmentData::SegmentKindName(wallDrop->second)));
+      jumpBefore.reset();
+      if (segment->HasJump()) jumpBefore.emplace(position, kind);
+      if (kind == static_cast<int>(MapObjectType::WALL_DOWN)) wallDrop.emplace(position, kind);
       if (segment->HasWall() && !offers(TransformerType::HELICOPTER)) walls.emplace_back(position, kind);
       if (segment->HasObstacle() && !offers(TransformerType::DESTROYER) && !offers(TransformerType::HELICOPTER))
         obstacles.emplace_back(position, kind);
@@ -437,6 +463,8 @@ void CheckCrossings(const Loaded<Table_Map_WaveJson>& stages, const Loaded<Table
                           fmt::format("WAVE {}: only the destroyer breaks, and the helicopter flies over, the obstacles of {}, "
                                       "and no button offers DESTROYER (6) or HELICOPTER (7): the stage offers {}",
                                       w.WAVE, entryText(obstacles), offeredText)});
+    for (const std::string& problem : layout)
+      problems.push_back({stages.file, r.line, fmt::format("WAVE {}: {}", w.WAVE, problem)});
     for (const auto& [t, entries] : stuckTerrains)
       problems.push_back({stages.file, r.line,
                           fmt::format("WAVE {}: none of the offered forms ({}) moves on {} terrain (power 0 or less in "
