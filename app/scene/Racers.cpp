@@ -17,6 +17,7 @@
 #include "engine/render/BoxLook.h"
 #include "race/Artificial_Intelligence_Controller.h"
 #include "race/PlayerController.h"
+#include "race/RacerPhysics.h"
 #include "race/SegmentData.h"
 
 namespace Korvane::parts {
@@ -86,6 +87,8 @@ Racers BuildRacers(engine::Scene& scene, GameObject* endPoint, const std::vector
   // Nothing in a race is stacked: racers and debris only rest on the track, which a few solver
   // rounds hold as well as many.
   physics.SetSolverIterations(kSolverIterations);
+  // The seams between the track's ground boxes, and low kerbs, are ridden over.
+  physics.SetStepOverHeight(RacerPhysics::kRideOverLip);
 
   Racers racers;
   RacerBody human = BuildRacerBody(scene, "Player", kPlayerLaneX, kPlayerPaint, forms,

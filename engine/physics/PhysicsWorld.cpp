@@ -238,6 +238,8 @@ class PhysicsWorldImpl {
   void ForceAdded(Rigidbody& rigidbody);
   int SolverIterations() const { return world_->getSolverInfo().m_numIterations; }
   void SetSolverIterations(int iterations) { world_->getSolverInfo().m_numIterations = std::max(1, iterations); }
+  float StepOverHeight() const { return stepOverHeight_; }
+  void SetStepOverHeight(float metres) { stepOverHeight_ = std::max(0.0f, metres); }
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
                std::uint32_t layerMask, bool hitTriggers);
 
@@ -250,6 +252,9 @@ class PhysicsWorldImpl {
   void NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   // Files the trigger overlaps between the colliders of two Bullet objects.
   void TouchTriggers(const btCollisionObject& a, const btCollisionObject& b);
+  // Turns the side contacts of a moving body with a low-lying level static box into contacts
+  // with its top (StepOverHeight).
+  void StepOver(btPersistentManifold& manifold) const;
   // Called by Bullet between the narrow phase and the solver.
   void FilterContacts();
 
@@ -296,6 +301,7 @@ class PhysicsWorldImpl {
   std::uint64_t nextId_ = 1;
   std::array<std::uint32_t, PhysicsWorld::kLayerCount> layerIgnore_{};
   int ignoreRuleCount_ = 0;
+  float stepOverHeight_ = 0.0f;
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs_;
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   // The bodies in the world or wanted there (object alive and active), in registration order;
@@ -1049,15 +1055,60 @@ void PhysicsWorldImpl::FilterContacts() {
       manifold->clearManifold();
       continue;
     }
-    if (!rules) continue;
-    // Ignore rules are per collider while a body's solids share one Bullet object: drop the
-    // points of ignored collider pairs before the solver sees them.
-    for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
-      const btManifoldPoint& point = manifold->getContactPoint(i);
-      const ColliderSlot* a = Resolve(manifold->getBody0(), point.m_index0);
-      const ColliderSlot* b = Resolve(manifold->getBody1(), point.m_index1);
-      if (!a || !b || Ignored(*a, *b)) manifold->removeContactPoint(i);
+    if (rules) {
+      // Ignore rules are per collider while a body's solids share one Bullet object: drop the
+      // points of ignored collider pairs before the solver sees them.
+      for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+        const btManifoldPoint& point = manifold->getContactPoint(i);
+        const ColliderSlot* a = Resolve(manifold->getBody0(), point.m_index0);
+        const ColliderSlot* b = Resolve(manifold->getBody1(), point.m_index1);
+        if (!a || !b || Ignored(*a, *b)) manifold->removeContactPoint(i);
+      }
     }
+    if (stepOverHeight_ > 0.0f && manifold->getNumContacts() > 0) StepOver(*manifold);
+  }
+}
+
+namespace {
+// How far a box reaches up or down from its centre along the world's y.
+float VerticalReach(const btMatrix3x3& basis, const btVector3& half) {
+  return std::abs(basis[1][0]) * half.x() + std::abs(basis[1][1]) * half.y() + std::abs(basis[1][2]) * half.z();
+}
+}  // namespace
+
+void PhysicsWorldImpl::StepOver(btPersistentManifold& manifold) const {
+  // A box's top face is level when its own up axis is the world's.
+  constexpr float kLevel = 0.9999f;
+  // A contact whose normal is nearer the horizontal than this is with a side face.
+  constexpr float kSideFace = 0.7f;
+  const btCollisionObject* objects[2] = {manifold.getBody0(), manifold.getBody1()};
+  for (int fixedSide = 0; fixedSide < 2; ++fixedSide) {
+    const ObjectTag* fixedTag = TagOf(objects[fixedSide]);
+    const ObjectTag* movingTag = TagOf(objects[1 - fixedSide]);
+    const bool fixedBox = fixedTag && fixedTag->single && !fixedTag->single->trigger && !fixedTag->body;
+    const bool movingBody = movingTag && movingTag->body && !movingTag->single && !movingTag->body->kinematicApplied;
+    if (!fixedBox || !movingBody) continue;
+    const ColliderSlot& ground = *fixedTag->single;
+    const btMatrix3x3& groundBasis = ground.pose.getBasis();
+    if (groundBasis[1][1] < kLevel) return;
+    const float top = ground.pose.getOrigin().y() + VerticalReach(groundBasis, ground.halfExtents);
+    const btVector3 up(0, fixedSide == 1 ? 1.0f : -1.0f, 0);  // Bullet's normal points from body 1 to body 0
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+      btManifoldPoint& point = manifold.getContactPoint(i);
+      if (std::abs(point.m_normalWorldOnB.y()) >= kSideFace) continue;
+      const ColliderSlot* part = Resolve(objects[1 - fixedSide], fixedSide == 1 ? point.m_index0 : point.m_index1);
+      if (!part) continue;
+      const btTransform pose = objects[1 - fixedSide]->getWorldTransform() * part->pose;
+      const float lip = top - (pose.getOrigin().y() - VerticalReach(pose.getBasis(), part->halfExtents));
+      if (lip <= 0.0f || lip > stepOverHeight_) continue;
+      point.m_normalWorldOnB = up;
+      point.m_distance1 = -lip;
+      // What the side face pushed with is not what the top pushes with.
+      point.m_appliedImpulse = 0.0f;
+      point.m_appliedImpulseLateral1 = 0.0f;
+      point.m_appliedImpulseLateral2 = 0.0f;
+    }
+    return;
   }
 }
 
@@ -1352,6 +1403,8 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) { impl_->gravity = gravity
 
 int PhysicsWorld::SolverIterations() const { return impl_->SolverIterations(); }
 void PhysicsWorld::SetSolverIterations(int iterations) { impl_->SetSolverIterations(iterations); }
+float PhysicsWorld::StepOverHeight() const { return impl_->StepOverHeight(); }
+void PhysicsWorld::SetStepOverHeight(float metres) { impl_->SetStepOverHeight(metres); }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) { impl_->SetIgnored(a, b, ignore); }
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return impl_->IsIgnored(a, b); }

@@ -47,6 +47,14 @@ class PhysicsWorld : public Subsystem {
   int SolverIterations() const;
   void SetSolverIterations(int iterations);
 
+  // A moving body that meets the side of a level static box (no body of its own, its top face
+  // level) whose top is no more than this above the body's underside is met by that top instead:
+  // pushed up onto the box, not back. A wheel rolls over a kerb this high, and a body sunk into one
+  // ground box by a hard landing slides on over the edge of the next one laid against it, instead
+  // of tripping over that edge. 0 (unless set) turns this off; negative values count as 0.
+  float StepOverHeight() const;
+  void SetStepOverHeight(float metres);
+
   // The two colliders pass through each other and report nothing to each other (triggers too).
   void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;

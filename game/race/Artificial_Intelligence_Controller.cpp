@@ -239,8 +239,8 @@ void Artificial_Intelligence_Controller::FixedUpdate() {
     if (tables && CurrentIndex >= 0 && static_cast<std::size_t>(CurrentIndex) < tables->TransformsAccelList.size())
       accel = tables->TransformsAccelList[static_cast<std::size_t>(CurrentIndex)];
     engine::PhysicsWorld& physics = GetScene().GetEngine().Get<engine::PhysicsWorld>();
-    RacerPhysics::DriveForwardOffFaces(physics, *body, CurrentIndex, MaxPower, accel, MaxPowerDecreaseAccumTime,
-                                       MaxPowerDecreaseTime, dt, TempVector);
+    RacerPhysics::DriveForwardOffFaces(physics, *body, CurrentIndex, Altitude_Limit, MaxPower, accel,
+                                       MaxPowerDecreaseAccumTime, MaxPowerDecreaseTime, dt, TempVector);
     if (tables) {
       const auto& config = tables->ConfigData_Property;
       if (CurrentIndex == Form(TransformerType::FLYING)) body->AddForce({0.0f, config.FLYING_FORCE_Y, 0.0f});
@@ -315,7 +315,6 @@ void Artificial_Intelligence_Controller::OnTriggerEnter(engine::Collider& other)
 
 void Artificial_Intelligence_Controller::OnCollisionEnter(engine::Collision& collision) {
   if (!collision.GetGameObject().CompareTag("Land")) return;
-  if (engine::Rigidbody* body = PlayerRigid.Get()) RacerPhysics::RideOverLip(*body, collision);
   if (!JumpState) return;
   JumpState = false;
   RecomputeCap();

@@ -161,8 +161,8 @@ void PlayerController::FixedUpdate() {
     const TableManager* tables = TableManager::Instance();
     const float accel = tables ? AccelOf(*tables, CurrentIndex) : 0.0f;
     engine::PhysicsWorld& physics = GetScene().GetEngine().Get<engine::PhysicsWorld>();
-    RacerPhysics::DriveForwardOffFaces(physics, *body, CurrentIndex, MaxPower, accel, MaxPowerDecreaseAccumTime,
-                                       MaxPowerDecreaseTime, dt, TempVector);
+    RacerPhysics::DriveForwardOffFaces(physics, *body, CurrentIndex, Altitude_Limit, MaxPower, accel,
+                                       MaxPowerDecreaseAccumTime, MaxPowerDecreaseTime, dt, TempVector);
     if (tables) {
       const auto& config = tables->ConfigData_Property;
       if (CurrentIndex == static_cast<int32_t>(TransformerType::FLYING) && JumpState)
@@ -230,7 +230,6 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 
 void PlayerController::OnCollisionEnter(engine::Collision& collision) {
   if (!collision.GetGameObject().CompareTag("Land")) return;
-  if (engine::Rigidbody* body = PlayerRigid.Get()) RacerPhysics::RideOverLip(*body, collision);
   JumpState = false;
   OnPlayerSpeedUpdate();
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BoxCollider.h"
 #include "race/SegmentData.h"
 
 namespace Korvane {
@@ -66,34 +65,6 @@ void RacerPhysics::StopRising(engine::Rigidbody& body) {
   }
 }
 
-bool RacerPhysics::RideOverLip(engine::Rigidbody& body, const engine::Collision& collision) {
-  // Lifted this much over the top: the racer's underside clears the face's edge by more than a
-  // contact's breaking distance (2 cm), so that the contact that stopped it is dropped, and it
-  // drops the few centimetres back onto the new ground.
-  constexpr float kClearance = 0.04f;
-  const auto* ground = dynamic_cast<const engine::BoxCollider*>(&collision.GetCollider());
-  const auto* self = dynamic_cast<const engine::BoxCollider*>(&collision.GetThisCollider());
-  if (!ground || !self || collision.GetRigidbody() || collision.ContactCount() == 0) return false;
-  const engine::Transform& groundAt = collision.GetTransform();
-  if (groundAt.Up().y < 0.9999f) return false;
-  const engine::Transform& selfAt = self->GetTransform();
-  const float top = groundAt.TransformPoint(ground->Center()).y + 0.5f * std::abs(ground->Size().y * groundAt.LossyScale().y);
-  const float underside = selfAt.TransformPoint(self->Center()).y - 0.5f * std::abs(self->Size().y * selfAt.LossyScale().y);
-  const float lip = top - underside;
-  if (lip <= 0.0f || lip > kRideOverLip) return false;
-  // Met head-on: the face pushes the racer back along the track.
-  for (const engine::ContactPoint& contact : collision.Contacts())
-    if (contact.normal.z > -0.7f) return false;
-  // The racer's own velocity as it met the face (the other side stands still).
-  const float speedBefore = -collision.RelativeVelocity().z;
-  body.MovePosition(body.Position() + engine::Vector3(0.0f, lip + kClearance, 0.0f));
-  engine::Vector3 velocity = body.Velocity();
-  velocity.y = std::max(velocity.y, 0.0f);
-  velocity.z = std::max(velocity.z, speedBefore);
-  body.SetVelocity(velocity);
-  return true;
-}
-
 namespace {
 // How far beyond the racer's box a face counts as touching it, and how far under its underside
 // the ground must be for the racer to be in the air (a racer bouncing off a face at its foot is
@@ -104,17 +75,21 @@ constexpr float kInTheAir = 0.5f;
 constexpr float kGroundNormal = 0.7f;
 }  // namespace
 
-bool RacerPhysics::HangingOnFace(engine::PhysicsWorld& physics, const engine::Vector3& position, float forwardSpeed) {
-  if (forwardSpeed >= kHangSpeed) return false;
+bool RacerPhysics::FaceAhead(engine::PhysicsWorld& physics, const engine::Vector3& position) {
   // Along the box's top and bottom edges as well: a face may catch only its top (the front edge
   // of a stair roof) or its bottom.
   engine::RaycastHit hit;
-  bool faced = false;
   for (const float up : {0.0f, kHalfHeight - 0.05f, 0.05f - kHalfHeight})
-    faced = faced || (physics.Raycast(position + engine::Vector3(0.0f, up, 0.0f), {0.0f, 0.0f, 1.0f},
-                                      kHalfLength + kTouching, &hit, kTrackSolids) &&
-                      std::abs(hit.normal.y) < kGroundNormal);
-  if (!faced) return false;
+    if (physics.Raycast(position + engine::Vector3(0.0f, up, 0.0f), {0.0f, 0.0f, 1.0f}, kHalfLength + kTouching,
+                        &hit, kTrackSolids) &&
+        std::abs(hit.normal.y) < kGroundNormal)
+      return true;
+  return false;
+}
+
+bool RacerPhysics::HangingOnFace(engine::PhysicsWorld& physics, const engine::Vector3& position, float forwardSpeed) {
+  if (forwardSpeed >= kHangSpeed || !FaceAhead(physics, position)) return false;
+  engine::RaycastHit hit;
   // Ground under the middle or under either end: a vehicle may rest on one end (pitched at the
   // foot of a face), and one that does stands on the ground. A leaning face under its nose is no
   // ground.
@@ -127,11 +102,15 @@ bool RacerPhysics::HangingOnFace(engine::PhysicsWorld& physics, const engine::Ve
 }
 
 void RacerPhysics::DriveForwardOffFaces(engine::PhysicsWorld& physics, engine::Rigidbody& body, int32_t form,
-                                       float maxPower, float accelPower, float& overCapTime, float overCapLimit,
+                                       float ceiling, float maxPower, float accelPower, float& overCapTime, float overCapLimit,
                                        float dt, engine::Vector3& scratch) {
-  if (form != static_cast<int32_t>(TransformerType::HELICOPTER) &&
-      HangingOnFace(physics, body.Position(), body.Velocity().z))
+  const engine::Vector3 velocity = body.Velocity();
+  if (form != static_cast<int32_t>(TransformerType::HELICOPTER)) {
+    if (HangingOnFace(physics, body.Position(), velocity.z)) return;
+  } else if (body.Position().y < ceiling && velocity.z < kHangSpeed && velocity.y < kHangSpeed &&
+             FaceAhead(physics, body.Position())) {
     return;
+  }
   DriveForward(body, maxPower, accelPower, overCapTime, overCapLimit, dt, scratch);
 }
 

@@ -8,7 +8,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "race/SegmentData.h"
@@ -50,13 +49,11 @@ class RacerPhysics {
   // Cuts an upward speed to 0, keeping x and z (a morph or a finish must not launch the racer).
   static void StopRising(engine::Rigidbody& body);
 
-  // A racer that meets the front face of a level ground box just above its own underside (the
-  // next segment's ground, met while it is still sunk into the one it came down on after a long
-  // jump) rides up onto it with its speed, as a wheel rolls over a seam, instead of stopping dead
-  // against a face a few centimetres high. Called on a new contact with a "Land" box; true when
-  // the racer was lifted. Faces higher than kRideOverLip, slopes and moving boxes are left alone.
+  // How high a level face a racer rides over instead of stopping against it (the physics world's
+  // step-over height, set by the race): the edge of the next segment's ground, met while the racer
+  // is still sunk into the one it came down on after a hard landing or a long jump, as a wheel
+  // rolls over a seam.
   static constexpr float kRideOverLip = 0.12f;
-  static bool RideOverLip(engine::Rigidbody& body, const engine::Collision& collision);
 
   // The human's stair climb pushes it up against the stair's roof, which is what holds it at the
   // stairs: only a racer with a solid above it within kRoofReach (a roof over the walking line,
@@ -74,10 +71,16 @@ class RacerPhysics {
   // (The helicopter climbs the faces it is pressed against and is always driven.)
   static constexpr float kHangSpeed = 0.5f;
   static bool HangingOnFace(engine::PhysicsWorld& physics, const engine::Vector3& position, float forwardSpeed);
+  // A steep face right in front of the racer's box (within kTouching of its nose, at its middle,
+  // top or bottom).
+  static bool FaceAhead(engine::PhysicsWorld& physics, const engine::Vector3& position);
   // DriveForward for a racer of this form, unless it is hanging on a face (any form but the
-  // helicopter).
-  static void DriveForwardOffFaces(engine::PhysicsWorld& physics, engine::Rigidbody& body, int32_t form, float maxPower,
-                                   float accelPower, float& overCapTime, float overCapLimit, float dt,
+  // helicopter), or is a helicopter held still against one under its ceiling (its lift works below
+  // that height): pressed into a face at its foot, where the contact pushes straight back, friction
+  // holds it down against its lift as on an upright face; undriven for a moment, it lifts off along
+  // the face and climbs it when driven again.
+  static void DriveForwardOffFaces(engine::PhysicsWorld& physics, engine::Rigidbody& body, int32_t form, float ceiling,
+                                   float maxPower, float accelPower, float& overCapTime, float overCapLimit, float dt,
                                    engine::Vector3& scratch);
 
   // Progress along the track for a rank bar: 0 at the start line, 1 at the end line. A track

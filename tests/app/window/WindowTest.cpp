@@ -177,8 +177,9 @@ TEST_F(WindowTest, TheRacersMoveAndAKeyMorphsThePlayer) {
   const Picture a = ReadPng(Shot("race1")), b = ReadPng(Shot("race2"));
   ASSERT_FALSE(a.Empty());
   ASSERT_FALSE(b.Empty());
-  // A second of racing moves the track under the camera: the road and the racers change.
-  EXPECT_GT(Difference(a, b, 0, 0.3, 1, 1), 4.0);
+  // A second of racing takes the racers down the track: their rank bars grow. (The road itself
+  // looks much the same a second on, straight and even under a camera that follows the racer.)
+  EXPECT_GT(Difference(a, b, 0.09, 0.16, 0.91, 0.24), 4.0);
   // Each key press asked for one of the offered forms: the player morphs at least once more
   // after the race's first form.
   int forms = 0;

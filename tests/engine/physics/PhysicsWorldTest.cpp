@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -353,5 +355,122 @@ INSTANTIATE_TEST_SUITE_P(
                         p.AddComponent<Rigidbody>();
                       }, 30, 1.0f - 9.81f * kFixedStep * kFixedStep * 30 * 31 / 2}),
     [](const ::testing::TestParamInfo<SettledChange>& info) { return std::string(info.param.name); });
+
+// A vehicle-like body on the track: a 1 x 1 x 2 box that slides along y and z and may pitch.
+Rigidbody* Vehicle(Scene& scene, const Vector3& centre, const Vector3& velocity) {
+  GameObject* go = scene.CreateGameObject("vehicle");
+  go->GetTransform().SetPosition(centre);
+  go->AddComponent<BoxCollider>(Vector3(1.0f, 1.0f, 2.0f));
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationY |
+                     RigidbodyConstraints::FreezeRotationZ);
+  rb->SetVelocity(velocity);
+  return rb;
+}
+
+// Two ground boxes laid end to end meet at z 0. A body that comes down hard sinks several
+// centimetres into the first before it is pushed out; sliding on while still sunk in, its nose met
+// the second one's end face, which stopped it dead at its bottom edge, flipped it over and threw it
+// up, faster than it came down. However far short of the seam it lands, it slides on over it.
+TEST_F(PhysicsWorldTest, ABodyLandingHardJustShortOfASeamSlidesOnOverIt) {
+  physics.SetSolverIterations(4);
+  physics.SetStepOverHeight(0.12f);
+  StaticBox(scene, "Land", {0, -0.5f, -25.0f}, {12, 1, 50});
+  StaticBox(scene, "Land", {0, -0.5f, 25.0f}, {12, 1, 50});
+  struct Case {
+    float fall;   // m/s
+    float speed;  // m/s along the track
+  };
+  // The nose's distance from the seam as the body lands covers a step's travel.
+  for (const Case& c : {Case{6.0f, 30.0f}, Case{7.0f, 30.0f}, Case{6.0f, 45.0f}})
+    for (int cm = 0; cm < c.speed * kFixedStep * 100.0f; cm += 5) {
+      const float shortOfSeam = 0.01f * static_cast<float>(cm);
+      SCOPED_TRACE(testing::Message() << "falling at " << c.fall << " m/s, " << c.speed << " m/s along, nose " << cm
+                                      << " cm short of the seam, 5 cm over the ground");
+      Rigidbody* body = Vehicle(scene, {0, 0.55f, -1.0f - shortOfSeam}, {0, -c.fall, c.speed});
+      float rise = 0.0f;
+      float pitchRate = 0.0f;
+      for (int i = 0; i < 50; ++i) {
+        engine.Step(kFixedStep);
+        rise = std::max(rise, body->Velocity().y);
+        pitchRate = std::max(pitchRate, std::abs(body->AngularVelocity().x));
+      }
+      EXPECT_LT(rise, 1.0f) << "thrown up";
+      EXPECT_LT(pitchRate, 1.0f) << "tipped over";
+      EXPECT_GT(body->Position().z, 20.0f) << "stopped";
+      EXPECT_LT(body->Position().y, 0.6f) << "still on the ground";
+      scene.Destroy(&body->GetGameObject());
+    }
+}
+
+// A level box whose top is no more than the step-over height above a body's underside is met by
+// its top, however far past the face the body's nose is at the first touch: the body rides up onto
+// it with its speed, and the contact it reports is with the top. Higher faces stop it.
+class KerbWatcher : public Behaviour {
+ public:
+  std::vector<Vector3> normals;
+
+ protected:
+  void OnCollisionEnter(Collision& collision) override {
+    if (collision.GetGameObject().Tag() != "Kerb") return;
+    for (const ContactPoint& contact : collision.Contacts()) normals.push_back(contact.normal);
+  }
+};
+
+TEST(PhysicsStepOver, LowKerbsAreRiddenOverAndFacesStillStop) {
+  struct Case {
+    const char* name;
+    float kerb;  // height over the ground
+    bool riddenOver;
+  };
+  const Case cases[] = {
+      {"a 2 cm seam", 0.02f, true},
+      {"an 8 cm kerb", 0.08f, true},
+      {"a kerb just under the step-over height", 0.115f, true},
+      {"a 30 cm block", 0.3f, false},
+  };
+  constexpr float kSpeed = 12.0f;  // the driver's
+  for (const Case& c : cases)
+    for (int cm = 0; cm < kSpeed * kFixedStep * 100.0f; cm += 4) {
+      SCOPED_TRACE(testing::Message() << c.name << ", started " << cm << " cm further back");
+      const float start = 0.01f * static_cast<float>(cm);
+      Engine engine;
+      Scene& scene = engine.GetScene();
+      PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+      physics.SetSolverIterations(4);
+      physics.SetStepOverHeight(0.12f);
+      EXPECT_EQ(physics.StepOverHeight(), 0.12f);
+      StaticBox(scene, "Land", {0, -0.5f, 0.0f}, {12, 1, 60});
+      StaticBox(scene, "Kerb", {0, c.kerb - 0.5f, 20.0f}, {12, 1, 20});
+      // Upright: a body that may pitch climbs even a 30 cm face by tipping up onto it.
+      Rigidbody* body = Vehicle(scene, {0, 0.5f, -start}, {0, 0, 0});
+      body->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation);
+      auto* watcher = body->GetGameObject().AddComponent<KerbWatcher>();
+      // Driven up to 12 m/s at the kerb, 9 m ahead of its nose.
+      body->GetGameObject().AddComponent<Driver>(30.0f);
+      float rise = 0.0f;
+      for (int i = 0; i < 100; ++i) {
+        engine.Step(kFixedStep);
+        rise = std::max(rise, body->Velocity().y);
+      }
+      ASSERT_FALSE(watcher->normals.empty()) << "never met the kerb";
+      if (c.riddenOver) {
+        EXPECT_GT(body->Position().z, 15.0f);
+        EXPECT_NEAR(body->Position().y, c.kerb + 0.5f, 0.03f) << "on top of the kerb";
+        EXPECT_LT(rise, 1.0f) << "thrown up";
+        for (const Vector3& normal : watcher->normals) EXPECT_GT(normal.y, 0.99f) << "met by the top";
+      } else {
+        EXPECT_LT(body->Position().z, 9.1f) << "held at the face";
+      }
+    }
+}
+
+TEST(PhysicsStepOver, IsOffUnlessSetAndNeverNegative) {
+  Engine engine;
+  PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+  EXPECT_EQ(physics.StepOverHeight(), 0.0f);
+  physics.SetStepOverHeight(-1.0f);
+  EXPECT_EQ(physics.StepOverHeight(), 0.0f);
+}
 
 }  // namespace
