@@ -1092,15 +1092,27 @@ void PhysicsWorldImpl::StepOver(btPersistentManifold& manifold) const {
     const btMatrix3x3& groundBasis = ground.pose.getBasis();
     if (groundBasis[1][1] < kLevel) return;
     const float top = ground.pose.getOrigin().y() + VerticalReach(groundBasis, ground.halfExtents);
+    // How far under the top the body meets the side: at its lowest contact with it (a body that
+    // pitches up a slope meets the edge at the top of the slope with its nose, well above its
+    // lowest corner).
+    // A body reaching under the box (up against a thin one from below) is left alone.
+    const float bottom = ground.pose.getOrigin().y() - VerticalReach(groundBasis, ground.halfExtents);
+    float lowest = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+      const btManifoldPoint& point = manifold.getContactPoint(i);
+      if (std::abs(point.m_normalWorldOnB.y()) >= kSideFace) continue;
+      const ColliderSlot* part = Resolve(objects[1 - fixedSide], fixedSide == 1 ? point.m_index0 : point.m_index1);
+      if (!part) return;
+      const btTransform pose = objects[1 - fixedSide]->getWorldTransform() * part->pose;
+      if (pose.getOrigin().y() - VerticalReach(pose.getBasis(), part->halfExtents) < bottom) return;
+      lowest = std::min({lowest, point.getPositionWorldOnA().y(), point.getPositionWorldOnB().y()});
+    }
+    const float lip = top - lowest;
+    if (!(lip > 0.0f) || lip > stepOverHeight_) return;
     const btVector3 up(0, fixedSide == 1 ? 1.0f : -1.0f, 0);  // Bullet's normal points from body 1 to body 0
     for (int i = 0; i < manifold.getNumContacts(); ++i) {
       btManifoldPoint& point = manifold.getContactPoint(i);
       if (std::abs(point.m_normalWorldOnB.y()) >= kSideFace) continue;
-      const ColliderSlot* part = Resolve(objects[1 - fixedSide], fixedSide == 1 ? point.m_index0 : point.m_index1);
-      if (!part) continue;
-      const btTransform pose = objects[1 - fixedSide]->getWorldTransform() * part->pose;
-      const float lip = top - (pose.getOrigin().y() - VerticalReach(pose.getBasis(), part->halfExtents));
-      if (lip <= 0.0f || lip > stepOverHeight_) continue;
       point.m_normalWorldOnB = up;
       point.m_distance1 = -lip;
       // What the side face pushed with is not what the top pushes with.

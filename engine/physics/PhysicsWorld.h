@@ -48,10 +48,12 @@ class PhysicsWorld : public Subsystem {
   void SetSolverIterations(int iterations);
 
   // A moving body that meets the side of a level static box (no body of its own, its top face
-  // level) whose top is no more than this above the body's underside is met by that top instead:
-  // pushed up onto the box, not back. A wheel rolls over a kerb this high, and a body sunk into one
-  // ground box by a hard landing slides on over the edge of the next one laid against it, instead
-  // of tripping over that edge. 0 (unless set) turns this off; negative values count as 0.
+  // level) no more than this under its top is met by that top instead: pushed up onto the box, not
+  // back. A wheel rolls over a kerb this high, and a body sunk into one ground box by a hard landing
+  // slides on over the edge of the next one laid against it, instead of tripping over that edge.
+  // Where it meets the side is its lowest contact with it (a body pitched up a slope meets the box
+  // at the slope's top with its nose); a body reaching under the box is left alone. 0 (unless set)
+  // turns this off; negative values count as 0.
   float StepOverHeight() const;
   void SetStepOverHeight(float metres);
 
