@@ -329,7 +329,7 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
   if (forms[s.selected] != player.CurrentIndex) {
     s.morphingTo = s.selected;
     // What is left of the morph since the bot's own tap (half of it, not knowing when it came).
-    const float morphTime = TableManager::Instance() ? TableManager::Instance()->ConfigData_Property.PLAYER_TRANSFORM_TIME : 0.4f;
+    const float morphTime = planner_->Rules().morphTime;
     s.morphLeft = tappedAt_ ? std::clamp(morphTime - (static_cast<float>(engine::Time::Now()) - *tappedAt_), 0.0f, morphTime)
                             : morphTime * 0.5f;
   }
@@ -350,11 +350,8 @@ PlanState Bot::StateNow(const PlayerController& player, const TransformButtonMan
   if (const UIManager* ui = UIManager::Instance()) {
     if (ui->BoosterUseSwitch) {
       s.boostLeft = std::max(ui->BoosterTime(), 0.0f);
-    } else if (const TableManager* tables = TableManager::Instance()) {
-      try {
-        s.boostIn = std::max(tables->GetAbility_Booster().RECOVORY_TIME - ui->BoosterTime(), 0.0f) + style_.boosterDelay * 0.5f;
-      } catch (const std::exception&) {
-      }
+    } else if (const PlanRules& rules = planner_->Rules(); rules.boostTime > 0.0f) {
+      s.boostIn = std::max(rules.boostRecovery - ui->BoosterTime(), 0.0f) + rules.boostDelay;
     }
   }
   return s;

@@ -114,6 +114,7 @@ class Bot {
   // Styled play (BestForm, Good, Casual).
   void ActStyled(PlayerController& player, TransformButtonManager& buttons, const int (&forms)[3]);
   void PressBooster(PlayerController& player, float now);
+  // The race as the planner sees it now (planner_ made: its rules give the morph and booster times).
   PlanState StateNow(const PlayerController& player, const TransformButtonManager& buttons) const;
   PlayStyle style_;
   engine::Random random_{1};

@@ -95,6 +95,8 @@ class BotPlanner {
  public:
   BotPlanner(const TableManager& tables, const LaneTrack& track, PlanRules rules);
   std::optional<int> Choose(const PlanState& now) const;
+  // What the plans are made with (the forms, the morph and cool-times, the booster).
+  const PlanRules& Rules() const { return rules_; }
   // The ground covered when pressing `button` now (nullopt: stay), the habits taking over after
   // `holdFor` seconds: within 10/14 of the horizon plus within the whole of it.
   float Rollout(PlanState state, std::optional<int> button, float holdFor = 0.0f) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data/GameEnums.h"
+#include "data/MapInfo.h"
 #include "data/TableAssets.h"
 #include "race/SegmentLibrary.h"
 
@@ -18,21 +20,6 @@ namespace Korvane {
 
 namespace {
 constexpr double kSegmentLength = 50.0;
-
-float PowerOf(const Table_Map_Event_TypeJson& row, TransformerType form) {
-  switch (form) {
-    case TransformerType::HUMAN: return row.HUMAN_MOVE_POWER;
-    case TransformerType::CAR: return row.CAR_MOVE_POWER;
-    case TransformerType::BIKE: return row.BIKE_MOVE_POWER;
-    case TransformerType::OFFROAD: return row.OFFROAD_MOVE_POWER;
-    case TransformerType::SNOW: return row.SNOW_MOVE_POWER;
-    case TransformerType::WATER: return row.WATER_MOVE_POWER;
-    case TransformerType::DESTROYER: return row.DESTROYER_MOVE_POWER;
-    case TransformerType::HELICOPTER: return row.HELICOPTER_MOVE_POWER;
-    case TransformerType::FLYING: return row.FLYING_MOVE_POWER;
-  }
-  return 0.0f;
-}
 }  // namespace
 
 std::map<int, StageBound> ComputeStageBounds(const TableAssets& tables, const SegmentLibrary& pieces) {
@@ -41,12 +28,10 @@ std::map<int, StageBound> ComputeStageBounds(const TableAssets& tables, const Se
   const auto* terrainRows = tables.mapEventType ? tables.mapEventType->GetDataArray() : nullptr;
   const auto* config = tables.config ? tables.config->GetDataArray() : nullptr;
   if (!stages || !terrainRows || !config || config->empty()) return out;
-  const auto rowOf = [&](MapEventType terrain) -> const Table_Map_Event_TypeJson* {
-    for (const auto& row : *terrainRows)
-      if (row.MAP_INDEX == static_cast<int32_t>(terrain)) return &row;
-    return nullptr;
-  };
-  const Table_Map_Event_TypeJson* road = rowOf(MapEventType::ROAD);
+  // Each terrain's caps, by terrain.
+  std::map<MapEventType, MapInfo> caps;
+  for (const auto& row : *terrainRows) caps.emplace(static_cast<MapEventType>(row.MAP_INDEX), MapInfo(row));
+  const auto road = caps.find(MapEventType::ROAD);
   for (const Table_Map_WaveJson& stage : *stages) {
     const TransformerType forms[] = {static_cast<TransformerType>(stage.SELECTED_TYPE_LEFT),
                                      static_cast<TransformerType>(stage.SELECTED_TYPE_CENTER),
@@ -61,8 +46,8 @@ std::map<int, StageBound> ComputeStageBounds(const TableAssets& tables, const Se
       const SegmentData* piece = pieces.Segment(static_cast<MapObjectType>(kind));
       if (!piece) continue;
       double speed = 0.0;
-      if (piece->HasWall() && road) {
-        speed = road->HELICOPTER_MOVE_POWER;
+      if (piece->HasWall() && road != caps.end()) {
+        speed = road->second.PowerList[static_cast<std::size_t>(TransformerType::HELICOPTER)];
       } else if (piece->HasJump() && offersFlying) {
         speed = config->front().FLYING_FORCE_NORMAL_Z;
       } else {
@@ -71,8 +56,10 @@ std::map<int, StageBound> ComputeStageBounds(const TableAssets& tables, const Se
         std::optional<MapEventType> own;
         for (MapEventType terrain : terrains)
           if (!own || *own == MapEventType::ROAD) own = terrain;
-        if (const Table_Map_Event_TypeJson* row = own ? rowOf(*own) : nullptr)
-          for (TransformerType form : forms) speed = std::max(speed, static_cast<double>(PowerOf(*row, form)));
+        if (const auto terrain = own ? caps.find(*own) : caps.end(); terrain != caps.end())
+          for (TransformerType form : forms)
+            if (const auto f = static_cast<std::size_t>(form); f < terrain->second.PowerList.size())
+              speed = std::max(speed, static_cast<double>(terrain->second.PowerList[f]));
       }
       if (speed > 0.0) ideal += kSegmentLength / speed;
     }

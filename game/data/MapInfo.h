@@ -14,7 +14,7 @@ struct MapInfo {
   std::vector<float> PowerList;
   int32_t Index = 0;
 
-  explicit MapInfo(const Table_Map_Event_Type& row)
+  explicit MapInfo(const Table_Map_Event_TypeJson& row)
       : MapInfoType(static_cast<MapEventType>(row.MAP_INDEX)),
         PowerList(kTransformerTypeCount, 0.0f),
         Index(row.MAP_INDEX) {

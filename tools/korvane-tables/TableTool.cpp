@@ -12,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -411,25 +412,20 @@ void CheckCrossings(const Loaded<Table_Map_WaveJson>& stages, const Loaded<Table
     std::vector<std::pair<int, int>> walls, obstacles;
     std::map<int, std::vector<std::pair<int, int>>> stuckTerrains;
     std::vector<std::string> layout;
-    // The last jump and wall drop met, as (entry, kind).
-    std::optional<std::pair<int, int>> jumpBefore, wallDrop;
+    // The jump of the entry just before, and the last wall drop met, as (entry, kind).
+    std::optional<std::pair<int, int>> jump, wallDrop;
     int position = 0;
     for (std::string_view piece : Split(w.MAP_TYPE_INDEX_ORDER, '/')) {
       ++position;
+      const std::optional<std::pair<int, int>> jumpBefore = std::exchange(jump, std::nullopt);
       int kind = -1;
       auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), kind);
-      if (ec != std::errc() || ptr != piece.data() + piece.size() || kind < 0 || kind >= kMapObjectTypeCount) {
-        jumpBefore.reset();
-        continue;
-      }
+      if (ec != std::errc() || ptr != piece.data() + piece.size() || kind < 0 || kind >= kMapObjectTypeCount) continue;
       const SegmentData* segment = pieces.Segment(static_cast<MapObjectType>(kind));
-      if (!segment) {
-        jumpBefore.reset();
-        continue;
-      }
+      if (!segment) continue;
       const std::set<MapEventType> terrains = segment->Terrains();
       const std::string_view name = SegmentData::SegmentKindName(kind);
-      if (jumpBefore && jumpBefore->first == position - 1 && terrains.contains(MapEventType::WATER))
+      if (jumpBefore && terrains.contains(MapEventType::WATER))
         layout.push_back(fmt::format("entry {} ({}) comes right after the jump of entry {} ({}): a racer flying the "
                                      "gap comes down in the water; put a level road segment between them",
                                      position, name, jumpBefore->first, SegmentData::SegmentKindName(jumpBefore->second)));
@@ -440,13 +436,12 @@ void CheckCrossings(const Loaded<Table_Map_WaveJson>& stages, const Loaded<Table
                                      "({}): a racer falling from the wall lands on the stair roof; leave at least two "
                                      "level segments between them",
                                      position, name, wallDrop->first, SegmentData::SegmentKindName(wallDrop->second)));
-      jumpBefore.reset();
-      if (segment->HasJump()) jumpBefore.emplace(position, kind);
+      if (segment->HasJump()) jump.emplace(position, kind);
       if (kind == static_cast<int>(MapObjectType::WALL_DOWN)) wallDrop.emplace(position, kind);
       if (segment->HasWall() && !offers(TransformerType::HELICOPTER)) walls.emplace_back(position, kind);
       if (segment->HasObstacle() && !offers(TransformerType::DESTROYER) && !offers(TransformerType::HELICOPTER))
         obstacles.emplace_back(position, kind);
-      for (MapEventType t : segment->Terrains()) {
+      for (MapEventType t : terrains) {
         const auto row = terrainRows.find(static_cast<int>(t));
         if (row == terrainRows.end()) continue;
         if (std::none_of(offered.begin(), offered.end(), [&](int f) { return PowerOf(*row->second, f) > 0.0f; }))
